@@ -1,0 +1,69 @@
+#include "Rs485Direction.h"
+
+#include <sys/ioctl.h>
+
+namespace {
+
+void SetRts(int fd, bool on)
+{
+    int line = TIOCM_RTS;
+    ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);
+}
+
+}
+
+void Rs485Direction::Configure(int fd)
+{
+    savedValid_ = false;
+    int lines = 0;
+    if (ioctl(fd, TIOCMGET, &lines) != 0) {
+        mode_ = Mode::None;
+        return;
+    }
+    if (TryKernelMode(fd)) {
+        mode_ = Mode::Kernel;
+        return;
+    }
+    mode_ = Mode::RtsToggle;
+    SetRts(fd, false);
+}
+
+bool Rs485Direction::TryKernelMode(int fd)
+{
+    if (ioctl(fd, TIOCGRS485, &saved_) != 0)
+        return false;
+    savedValid_ = true;
+
+    serial_rs485 wanted = saved_;
+    wanted.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    wanted.flags &= ~SER_RS485_RTS_AFTER_SEND;
+    wanted.delay_rts_before_send = 0;
+    wanted.delay_rts_after_send = 0;
+    if (ioctl(fd, TIOCSRS485, &wanted) != 0)
+        return false;
+
+    // Drivers drop flags they cannot honour instead of failing.
+    serial_rs485 applied {};
+    return ioctl(fd, TIOCGRS485, &applied) == 0 && (applied.flags & SER_RS485_ENABLED)
+        && (applied.flags & SER_RS485_RTS_ON_SEND);
+}
+
+void Rs485Direction::BeginTransmit(int fd) const
+{
+    if (mode_ == Mode::RtsToggle)
+        SetRts(fd, true);
+}
+
+void Rs485Direction::EndTransmit(int fd) const
+{
+    if (mode_ == Mode::RtsToggle)
+        SetRts(fd, false);
+}
+
+void Rs485Direction::Restore(int fd)
+{
+    if (savedValid_)
+        ioctl(fd, TIOCSRS485, &saved_);
+    savedValid_ = false;
+    mode_ = Mode::None;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <linux/serial.h>
+
+// Switches the transmitter of a two-wire RS-485 line: RTS is asserted only
+// while the port transmits. Uses the driver's RS-485 mode where it has one,
+// otherwise raises RTS around each write; a port without modem lines (a
+// pseudo-terminal) needs nothing.
+class Rs485Direction {
+public:
+    enum class Mode { None, Kernel, RtsToggle };
+
+    // Chooses the mode for a freshly opened port and leaves the transmitter off.
+    void Configure(int fd);
+    void BeginTransmit(int fd) const;
+    // Call once the written bytes have left the port.
+    void EndTransmit(int fd) const;
+    // Gives the driver back the RS-485 settings found at Configure.
+    void Restore(int fd);
+
+    Mode CurrentMode() const noexcept { return mode_; }
+
+private:
+    bool TryKernelMode(int fd);
+
+    Mode mode_ = Mode::None;
+    serial_rs485 saved_ {};
+    bool savedValid_ = false;
+};

@@ -1,0 +1,15 @@
+#include "SerialPortError.h"
+
+#include <cstring>
+
+SerialPortError SerialPortError::OpenFailed(int systemError)
+{
+    return SerialPortError("Unable to open com port (Error: " + std::to_string(systemError) + ")",
+                           systemError);
+}
+
+SerialPortError SerialPortError::TransferFailed(const std::string& operation, int systemError)
+{
+    return SerialPortError("Unable to " + operation + " com port: " + std::strerror(systemError),
+                           systemError);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class ZqProtocoloLow;
+
+// The device's command set: identification, reading and writing a piece of
+// the configuration block, saving, restarting. Each exchange is one request
+// and one reply in the same buffer; every failure is a plain false. Not
+// thread-safe: one exchange at a time.
+class ZqProtocolo {
+public:
+    static constexpr std::size_t TamanhoMaximoEscrita = 128;
+
+    explicit ZqProtocolo(ZqProtocoloLow& link);
+
+    // Sends the frame of the given length at the start of the buffer and
+    // takes the reply into the same place; count is the reply's length
+    // before the CRC, which must match its length byte.
+    bool Transacao(std::size_t comprimento, std::size_t& count);
+
+    bool Identificar(QString& Modelo, QString& Versao, std::uint8_t& VersaoConfig,
+                     std::uint32_t& TamanhoConfig);
+    // Copies the piece the device chose into destino, which has room for
+    // espaco bytes; a reply carrying more than that fails and copies nothing.
+    bool LerBloco(std::uint32_t endereco, std::uint8_t* destino, std::size_t espaco, std::size_t& n);
+    bool GravarBloco(std::uint32_t endereco, const std::uint8_t* origem, std::size_t n);
+    bool Salvar();
+    bool Reiniciar();
+
+private:
+    bool ComandoSimples(std::uint8_t letra);
+    // 32-bit integers travel big-endian inside frames.
+    void EscreverInteiro(std::size_t posicao, std::uint32_t endereco);
+    std::uint32_t LerInteiro(std::size_t posicao) const;
+
+    ZqProtocoloLow& link_;
+    std::array<std::uint8_t, 260> buffer_ {};
+};

@@ -1,0 +1,110 @@
+// The command set against the simulated device over a real pseudo-terminal.
+
+#include "PtyDevice.h"
+#include "platform/SerialPort.h"
+#include "protocol/Protocolo.h"
+#include "protocol/ProtocoloLow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct Connection {
+    sim::PtyDevice device;
+    SerialPort port;
+    ZqProtocoloLow link { &port };
+    ZqProtocolo protocolo { link };
+
+    explicit Connection(sim::DeviceSettings settings = {})
+        : device(std::move(settings))
+        , port(device.PortPath())
+    {
+        link.Abrir();
+    }
+};
+
+}
+
+TEST(ProtocoloSimulado, IdentifiesReadsWritesSavesAndRestarts)
+{
+    sim::DeviceSettings settings;
+    settings.model = "KV38T-M";
+    settings.layoutVersion = 0;
+    Connection c(settings);
+
+    QString modelo, versao;
+    std::uint8_t versaoConfig = 9;
+    std::uint32_t tamanho = 0;
+    ASSERT_TRUE(c.protocolo.Identificar(modelo, versao, versaoConfig, tamanho));
+    EXPECT_EQ(modelo, "KV38T-M");
+    EXPECT_EQ(versao, "2.01");
+    EXPECT_EQ(versaoConfig, 0);
+    ASSERT_EQ(tamanho, c.device.Device().Block().size());
+
+    Bytes block(tamanho);
+    std::size_t n = 0;
+    ASSERT_TRUE(c.protocolo.LerBloco(64, block.data() + 64, tamanho - 64, n));
+    EXPECT_EQ(n, 64u);
+    const Bytes device = c.device.Device().Block();
+    EXPECT_EQ(Bytes(block.begin() + 64, block.begin() + 128), Bytes(device.begin() + 64, device.begin() + 128));
+
+    const Bytes piece(128, 0x5A);
+    ASSERT_TRUE(c.protocolo.GravarBloco(128, piece.data(), piece.size()));
+    ASSERT_TRUE(c.protocolo.Salvar());
+    const Bytes saved = c.device.Device().SavedBlock();
+    EXPECT_EQ(Bytes(saved.begin() + 128, saved.begin() + 256), piece);
+    EXPECT_TRUE(c.protocolo.Reiniciar());
+    EXPECT_EQ(c.device.Device().RestartCount(), 1);
+}
+
+TEST(ProtocoloSimulado, AnExchangeWithoutAnswerFailsAndTheNextOneWorks)
+{
+    Connection c;
+    c.device.Device().AddFault({ sim::FaultKind::NoAnswer, 'S', 1 });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(c.protocolo.Salvar());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 495ms);
+    EXPECT_TRUE(c.protocolo.Salvar());
+}
+
+TEST(ProtocoloSimulado, InjectedReplyFaultsFailTheExchange)
+{
+    struct Case {
+        sim::FaultKind kind;
+        char command;
+    } const cases[] = {
+        { sim::FaultKind::BadCrc, 'I' },
+        { sim::FaultKind::WrongLetter, 'R' },
+        { sim::FaultKind::WrongAddress, 'R' },
+        { sim::FaultKind::BadLength, 'W' },
+        { sim::FaultKind::ReadPastEnd, 'R' },
+    };
+    for (const auto& f : cases) {
+        sim::DeviceSettings settings;
+        settings.block.assign(100, 1);
+        Connection c(settings);
+        c.device.Device().AddFault({ f.kind, f.command, 1 });
+        bool ok = true;
+        Bytes block(100);
+        std::size_t n = 0;
+        QString m, v;
+        std::uint8_t vc;
+        std::uint32_t t;
+        switch (f.command) {
+        case 'I':
+            ok = c.protocolo.Identificar(m, v, vc, t);
+            break;
+        case 'R':
+            ok = c.protocolo.LerBloco(64, block.data() + 64, 36, n);
+            break;
+        default:
+            ok = c.protocolo.GravarBloco(0, block.data(), 10);
+        }
+        EXPECT_FALSE(ok) << sim::FaultKindName(f.kind);
+    }
+}

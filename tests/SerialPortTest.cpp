@@ -1,0 +1,153 @@
+#include "platform/SerialPort.h"
+#include "platform/SerialPortError.h"
+#include "support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct OpenPort {
+    PtyPair pty;
+    SerialPort port { pty.SlavePath() };
+    OpenPort() { port.Open(); }
+};
+
+Bytes ReadOnce(SerialPort& port, std::size_t max = 256)
+{
+    Bytes buffer(max);
+    buffer.resize(port.Read(buffer.data(), max));
+    return buffer;
+}
+
+std::string OpenError(SerialPort& port)
+{
+    try {
+        port.Open();
+    } catch (const SerialPortError& e) {
+        return e.what();
+    }
+    return "opened";
+}
+
+}
+
+TEST(SerialPort, ReadWithNothingArrivingReturnsZeroAfterTheTotalTimeout)
+{
+    OpenPort p;
+    const auto start = Clock::now();
+    EXPECT_TRUE(ReadOnce(p.port).empty());
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 495ms);
+    EXPECT_LT(took, 5s);
+}
+
+TEST(SerialPort, SilenceOfMoreThan30msEndsARead)
+{
+    OpenPort p;
+    std::thread device([&] {
+        p.pty.Send({ 1, 2, 3 });
+        std::this_thread::sleep_for(120ms);
+        p.pty.Send({ 4, 5 });
+    });
+    EXPECT_EQ(ReadOnce(p.port), (Bytes { 1, 2, 3 }));
+    EXPECT_EQ(ReadOnce(p.port), (Bytes { 4, 5 }));
+    device.join();
+}
+
+TEST(SerialPort, BytesBeyondTheMaximumStayForTheNextRead)
+{
+    OpenPort p;
+    Bytes stream(300);
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<std::uint8_t>(i);
+    p.pty.Send(stream);
+    EXPECT_EQ(ReadOnce(p.port), Bytes(stream.begin(), stream.begin() + 256));
+    EXPECT_EQ(ReadOnce(p.port), Bytes(stream.begin() + 256, stream.end()));
+}
+
+TEST(SerialPort, AReplyAfterATimedOutReadIsTakenByTheNextRead)
+{
+    OpenPort p;
+    EXPECT_TRUE(ReadOnce(p.port).empty());
+    p.pty.Send({ 0xAB });
+    p.pty.Send({ 0xCD });
+    EXPECT_EQ(ReadOnce(p.port), (Bytes { 0xAB, 0xCD }));
+}
+
+TEST(SerialPort, WritesReachTheLine)
+{
+    OpenPort p;
+    const Bytes frame { 0x53, 0x00, 0x3D, 0x40 };
+    EXPECT_EQ(p.port.Write(frame.data(), frame.size()), frame.size());
+    EXPECT_EQ(p.pty.Drain(), frame);
+}
+
+TEST(SerialPort, ASecondOpeningIsRefusedAsBusy)
+{
+    OpenPort p;
+    SerialPort other(p.pty.SlavePath());
+    EXPECT_EQ(OpenError(other), "Unable to open com port (Error: 16)");
+    EXPECT_FALSE(other.IsOpen());
+}
+
+TEST(SerialPort, ClosingReleasesThePortForTheNextOpening)
+{
+    OpenPort p;
+    p.port.Close();
+    p.port.Close();
+    SerialPort other(p.pty.SlavePath());
+    EXPECT_EQ(OpenError(other), "opened");
+}
+
+TEST(SerialPort, AMissingPortIsRefusedWithItsErrorNumber)
+{
+    SerialPort missing("/dev/kv38t-no-such-port");
+    EXPECT_EQ(OpenError(missing), "Unable to open com port (Error: 2)");
+}
+
+TEST(SerialPort, AFileThatIsNoTerminalIsRefused)
+{
+    SerialPort notATerminal("/dev/null");
+    EXPECT_EQ(OpenError(notATerminal), "Unable to open com port (Error: 25)");
+}
+
+TEST(SerialPort, OpeningAnOpenPortDoesNothing)
+{
+    OpenPort p;
+    p.port.Open();
+    EXPECT_TRUE(p.port.IsOpen());
+}
+
+TEST(SerialPort, UseOfAClosedPortRaisesAnError)
+{
+    SerialPort port("/dev/null");
+    std::uint8_t b = 0;
+    EXPECT_THROW(port.Write(&b, 1), SerialPortError);
+    EXPECT_THROW(port.Read(&b, 1), SerialPortError);
+}
+
+TEST(SerialPort, AHungUpLineRaisesAReadError)
+{
+    OpenPort p;
+    p.pty.HangUp();
+    std::uint8_t b[4];
+    try {
+        p.port.Read(b, sizeof b);
+        FAIL() << "read returned";
+    } catch (const SerialPortError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to read from com port: Input/output error");
+    }
+}
+
+TEST(SerialPort, APseudoTerminalNeedsNoDirectionControl)
+{
+    OpenPort p;
+    EXPECT_EQ(p.port.DirectionMode(), Rs485Direction::Mode::None);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// What a simulated device reports and how it answers.
+struct DeviceSettings {
+    std::string model = "KV38T-B";
+    std::string version = "2.01";
+    std::uint8_t layoutVersion = 1;
+    // The configuration block; empty means a plausible block for the layout.
+    std::vector<std::uint8_t> block;
+    // Size reported on identification when it should differ from the block's.
+    std::optional<std::uint32_t> reportedSize;
+    // Data bytes in each read reply (a reply holds at most 248).
+    std::size_t readChunk = 64;
+    // Sends replies at the real 19200 bit/s rate, 10 bits a byte.
+    bool pacing = false;
+    // Time between the end of a request and the start of its reply.
+    std::chrono::microseconds turnaround { 0 };
+};
+
+}

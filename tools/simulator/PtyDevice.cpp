@@ -1,0 +1,157 @@
+#include "PtyDevice.h"
+
+#include "RequestFramer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// 10 bits a byte at 19200 bit/s.
+constexpr auto ByteTime = std::chrono::microseconds(521);
+// A request whose bytes stop coming for this long is dropped.
+constexpr int FrameSilenceMs = 50;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void SleepUntil(Clock::time_point when)
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    const timespec ts { static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000) };
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}
+
+PtyDevice::PtyDevice(DeviceSettings settings, std::string linkPath)
+    : device_(settings)
+    , settings_(std::move(settings))
+    , linkPath_(std::move(linkPath))
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        Fail("pseudo-terminal");
+    terminalPath_ = ptsname(master_);
+    slave_ = ::open(terminalPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0)
+        Fail(terminalPath_);
+    termios tio {};
+    tcgetattr(slave_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(slave_, TCSANOW, &tio);
+    if (pipe2(stop_, O_CLOEXEC) != 0)
+        Fail("pipe");
+
+    portPath_ = terminalPath_;
+    if (!linkPath_.empty()) {
+        ::unlink(linkPath_.c_str());
+        if (::symlink(terminalPath_.c_str(), linkPath_.c_str()) != 0)
+            Fail(linkPath_);
+        portPath_ = linkPath_;
+    }
+    thread_ = std::thread(&PtyDevice::Serve, this);
+}
+
+PtyDevice::~PtyDevice()
+{
+    const char stop = 1;
+    [[maybe_unused]] const auto n = ::write(stop_[1], &stop, 1);
+    thread_.join();
+    if (!linkPath_.empty())
+        ::unlink(linkPath_.c_str());
+    HangUp();
+    ::close(stop_[0]);
+    ::close(stop_[1]);
+}
+
+void PtyDevice::Serve()
+{
+    RequestFramer framer;
+    for (;;) {
+        pollfd fds[2] = { { stop_[0], POLLIN, 0 }, { master_, POLLIN, 0 } };
+        const int ready = ::poll(fds, master_ >= 0 ? 2 : 1, framer.Partial() ? FrameSilenceMs : -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || fds[0].revents)
+            return;
+        if (ready == 0) {
+            framer.Discard();
+            continue;
+        }
+        std::uint8_t data[512];
+        const ssize_t n = ::read(master_, data, sizeof data);
+        if (n <= 0) {
+            // Nobody on the other side at the moment; wait for the stop request.
+            HangUp();
+            continue;
+        }
+        framer.Add(data, static_cast<std::size_t>(n));
+        while (auto request = framer.Next()) {
+            const auto received = Clock::now();
+            const Reply reply = device_.Answer(*request);
+            SleepUntil(received + settings_.turnaround);
+            if (!Deliver(reply))
+                break;
+        }
+    }
+}
+
+bool PtyDevice::Deliver(const Reply& reply)
+{
+    if (reply.action == Reply::Action::Hangup) {
+        HangUp();
+        return false;
+    }
+    if (reply.action == Reply::Action::Silent)
+        return true;
+    if (!settings_.pacing)
+        return WriteAll(master_, reply.bytes.data(), reply.bytes.size());
+    auto next = Clock::now();
+    for (const std::uint8_t byte : reply.bytes) {
+        next += ByteTime;
+        SleepUntil(next);
+        if (!WriteAll(master_, &byte, 1))
+            return false;
+    }
+    return true;
+}
+
+void PtyDevice::HangUp()
+{
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+    slave_ = master_ = -1;
+}
+
+}

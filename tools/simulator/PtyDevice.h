@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SimulatedDevice.h"
+
+#include <string>
+#include <thread>
+
+namespace sim {
+
+// A simulated device behind a pseudo-terminal: the tool opens PortPath() as
+// its serial port. Serves requests on its own thread until destroyed.
+class PtyDevice {
+public:
+    // linkPath, when given, becomes a symbolic link to the terminal for the
+    // device's lifetime.
+    explicit PtyDevice(DeviceSettings settings, std::string linkPath = {});
+    ~PtyDevice();
+    PtyDevice(const PtyDevice&) = delete;
+    PtyDevice& operator=(const PtyDevice&) = delete;
+
+    // The link when one was asked for, else the terminal's own path.
+    const std::string& PortPath() const { return portPath_; }
+    const std::string& TerminalPath() const { return terminalPath_; }
+    SimulatedDevice& Device() { return device_; }
+
+private:
+    void Serve();
+    bool Deliver(const Reply& reply);
+    void HangUp();
+
+    SimulatedDevice device_;
+    DeviceSettings settings_;
+    int master_ = -1;
+    // Held open so the terminal and its settings survive between the tool's
+    // openings.
+    int slave_ = -1;
+    int stop_[2] = { -1, -1 };
+    std::string terminalPath_;
+    std::string linkPath_;
+    std::string portPath_;
+    std::thread thread_;
+};
+
+}
