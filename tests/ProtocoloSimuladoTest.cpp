@@ -1,9 +1,6 @@
 // The command set against the simulated device over a real pseudo-terminal.
 
-#include "PtyDevice.h"
-#include "platform/SerialPort.h"
-#include "protocol/Protocolo.h"
-#include "protocol/ProtocoloLow.h"
+#include "support/SimulatedConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +9,7 @@
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-namespace {
-
-struct Connection {
-    sim::PtyDevice device;
-    SerialPort port;
-    ZqProtocoloLow link { &port };
-    ZqProtocolo protocolo { link };
-
-    explicit Connection(sim::DeviceSettings settings = {})
-        : device(std::move(settings))
-        , port(device.PortPath())
-    {
-        link.Abrir();
-    }
-};
-
-}
+using Connection = SimulatedConnection;
 
 TEST(ProtocoloSimulado, IdentifiesReadsWritesSavesAndRestarts)
 {
@@ -86,7 +67,7 @@ TEST(ProtocoloSimulado, InjectedReplyFaultsFailTheExchange)
     };
     for (const auto& f : cases) {
         sim::DeviceSettings settings;
-        settings.block.assign(100, 1);
+        settings.block = Bytes(100, 1);
         Connection c(settings);
         c.device.Device().AddFault({ f.kind, f.command, 1 });
         bool ok = true;

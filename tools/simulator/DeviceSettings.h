@@ -13,8 +13,8 @@ struct DeviceSettings {
     std::string model = "KV38T-B";
     std::string version = "2.01";
     std::uint8_t layoutVersion = 1;
-    // The configuration block; empty means a plausible block for the layout.
-    std::vector<std::uint8_t> block;
+    // The configuration block; none means a plausible block for the layout.
+    std::optional<std::vector<std::uint8_t>> block;
     // Size reported on identification when it should differ from the block's.
     std::optional<std::uint32_t> reportedSize;
     // Data bytes in each read reply (a reply holds at most 248).

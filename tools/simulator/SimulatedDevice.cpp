@@ -77,11 +77,10 @@ void Corrupt(Bytes& frame, FaultKind kind)
 
 SimulatedDevice::SimulatedDevice(DeviceSettings settings)
     : settings_(std::move(settings))
+    , block_(settings_.block.value_or(DefaultBlock(settings_.layoutVersion)))
+    , saved_(block_)
 {
-    if (settings_.block.empty())
-        settings_.block = DefaultBlock(settings_.layoutVersion);
     settings_.readChunk = std::clamp<std::size_t>(settings_.readChunk, 1, MaxReadData);
-    saved_ = settings_.block;
 }
 
 Reply SimulatedDevice::Answer(const Bytes& request)
@@ -119,7 +118,7 @@ Bytes SimulatedDevice::Respond(std::uint8_t command, const Bytes& request, const
         ApplyWrite(request);
         return Frame('w', {});
     case 'S':
-        saved_ = settings_.block;
+        saved_ = block_;
         ++saves_;
         if (onSave_)
             onSave_(saved_);
@@ -137,14 +136,14 @@ Bytes SimulatedDevice::Identification() const
     payload.insert(payload.end(), settings_.version.begin(), settings_.version.end());
     payload.push_back(0);
     payload.push_back(settings_.layoutVersion);
-    AppendBigEndian(payload, settings_.reportedSize.value_or(static_cast<std::uint32_t>(settings_.block.size())));
+    AppendBigEndian(payload, settings_.reportedSize.value_or(static_cast<std::uint32_t>(block_.size())));
     return Frame('i', payload);
 }
 
 Bytes SimulatedDevice::ReadReply(const Bytes& request, const Fault* fault) const
 {
     const std::uint32_t address = BigEndianAt(request, 2);
-    const std::size_t size = settings_.block.size();
+    const std::size_t size = block_.size();
     const std::size_t left = address < size ? size - address : 0;
     std::size_t count = std::min(settings_.readChunk, left);
     if (fault && fault->kind == FaultKind::EmptyRead)
@@ -155,7 +154,7 @@ Bytes SimulatedDevice::ReadReply(const Bytes& request, const Fault* fault) const
     Bytes payload;
     AppendBigEndian(payload, address);
     for (std::size_t i = 0; i < count; ++i)
-        payload.push_back(address + i < size ? settings_.block[address + i] : 0xEE);
+        payload.push_back(address + i < size ? block_[address + i] : 0xEE);
     return Frame('r', payload);
 }
 
@@ -163,8 +162,8 @@ void SimulatedDevice::ApplyWrite(const Bytes& request)
 {
     const std::uint32_t address = BigEndianAt(request, 2);
     const std::size_t count = request[1] - 4u;
-    for (std::size_t i = 0; i < count && std::size_t(address) + i < settings_.block.size(); ++i)
-        settings_.block[address + i] = request[6 + i];
+    for (std::size_t i = 0; i < count && std::size_t(address) + i < block_.size(); ++i)
+        block_[address + i] = request[6 + i];
 }
 
 const Fault* SimulatedDevice::FaultFor(char command, int occurrence) const
@@ -209,7 +208,7 @@ void SimulatedDevice::OnFrame(std::function<void(const FrameRecord&)> callback)
 Bytes SimulatedDevice::Block() const
 {
     std::lock_guard lock(mutex_);
-    return settings_.block;
+    return block_;
 }
 
 Bytes SimulatedDevice::SavedBlock() const

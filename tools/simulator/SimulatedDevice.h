@@ -60,6 +60,7 @@ private:
 
     mutable std::mutex mutex_;
     DeviceSettings settings_;
+    Bytes block_;
     Bytes saved_;
     int saves_ = 0;
     int restarts_ = 0;

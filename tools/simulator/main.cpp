@@ -1,5 +1,6 @@
 // kv38t-sim: a simulated KV38T 2.xx device on a pseudo-terminal.
 
+#include "DefaultBlock.h"
 #include "Hex.h"
 #include "PtyDevice.h"
 
@@ -44,22 +45,22 @@ sim::Fault ParseFault(const QString& text)
     return fault;
 }
 
-std::vector<std::uint8_t> LoadBlock(const QCommandLineParser& args)
+std::optional<std::vector<std::uint8_t>> LoadBlock(const QCommandLineParser& args)
 {
     if (args.isSet("block-file")) {
         QFile file(args.value("block-file"));
         if (!file.open(QIODevice::ReadOnly))
             Usage("cannot read " + file.fileName());
         const QByteArray data = file.readAll();
-        return { data.begin(), data.end() };
+        return std::vector<std::uint8_t>(data.begin(), data.end());
     }
     if (args.isSet("block-hex")) {
         auto bytes = sim::FromHex(args.value("block-hex").toStdString());
         if (!bytes)
             Usage("bad hex block");
-        return *bytes;
+        return bytes;
     }
-    return {};
+    return std::nullopt;
 }
 
 unsigned long Number(const QCommandLineParser& args, const QString& name, unsigned long max)
@@ -79,10 +80,9 @@ sim::DeviceSettings Settings(const QCommandLineParser& args)
     s.layoutVersion = static_cast<std::uint8_t>(Number(args, "layout", 255));
     s.block = LoadBlock(args);
     if (args.isSet("size")) {
-        const auto size = Number(args, "size", 1'000'000);
-        if (s.block.empty())
-            s.block.assign(size, 0);
-        s.block.resize(size);
+        if (!s.block)
+            s.block = sim::DefaultBlock(s.layoutVersion);
+        s.block->resize(Number(args, "size", 1'000'000));
     }
     s.readChunk = Number(args, "chunk", 248);
     s.pacing = args.isSet("pace");
