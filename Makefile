@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test demo screenshots clean
 
 all: build
 
@@ -20,6 +20,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+
+# The tool in front of a simulated KV38T-B on /dev/ttyKV38T-demo.
+demo: build
+	scripts/demo $(BUILD)
+
+# The four windows rendered from the real widgets.
+screenshots: build
+	$(BUILD)/tools/screenshots/screenshots docs/screenshots
 
 clean:
 	rm -rf build build-*

@@ -1,10 +1,28 @@
+// KV38T2xxConfig: sets the communication parameters of a KV38T 2.xx device
+// over an RS-485 serial line.
+
+#include "platform/ApplicationLook.h"
+#include "platform/ErrorBox.h"
+#include "ui/FormMain.h"
+#include "ui/Janelas.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <exception>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel placeholder("KV38T 2.xx Config (1.01)");
-    placeholder.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("KV38T2xxConfig"));
+    try {
+        ApplyApplicationLook();
+        CriarJanelas();
+        frmMain->show();
+        const int resultado = QApplication::exec();
+        DestruirJanelas();
+        return resultado;
+    } catch (const std::exception& e) {
+        ShowErrorBox(nullptr, QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 }

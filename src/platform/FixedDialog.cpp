@@ -1,10 +1,14 @@
 #include "FixedDialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
-void ApplyFixedDialogBorder(QWidget* window)
+void ApplyFixedDialogBorder(QWidget* window, Qt::WindowType type)
 {
     window->setFixedSize(window->size());
-    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(type | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }

@@ -1,0 +1,87 @@
+#include "FormConfigsBase.h"
+
+#include "FormMain.h"
+#include "FormProgresso.h"
+#include "platform/ErrorBox.h"
+#include "platform/FixedDialog.h"
+#include "protocol/Protocolo.h"
+#include "workers/ThreadEscrita.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
+#include <memory>
+
+TfrmConfigsBase::TfrmConfigsBase(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+void TfrmConfigsBase::LigarBotoes(QPushButton* btnGravar, QPushButton* btnCancelar)
+{
+    ApplyFixedDialogBorder(this);
+    btnGravar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(btnGravar, &QPushButton::clicked, this, &TfrmConfigsBase::btnGravarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmConfigsBase::Carregar(std::span<std::uint8_t> bloco, std::uint8_t VersaoConfig)
+{
+    bloco_ = bloco;
+    versaoConfig_ = VersaoConfig;
+    configuracao.Decodificar(bloco_, versaoConfig_);
+    MostrarValores();
+}
+
+ModalResult TfrmConfigsBase::ShowModal()
+{
+    setResult(mrNone);
+    return static_cast<ModalResult>(exec());
+}
+
+void TfrmConfigsBase::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TfrmConfigsBase::btnGravarClick()
+{
+    RunGuarded(this, [this] { Gravar(); });
+    // A new attempt needs a new connection, whatever happened.
+    done(mrCancel);
+}
+
+void TfrmConfigsBase::Gravar()
+{
+    LerValores();
+    configuracao.Codificar(bloco_, versaoConfig_);
+    auto escrita = std::make_unique<ThreadEscrita>(frmMain->Protocolo(), bloco_, *frmProgresso);
+    // The write worker's last act closes the progress dialog with mrOk, so
+    // the restart below is the only exchange on the line by then.
+    if (frmProgresso->ShowModal() == mrOk && PerguntarReinicio())
+        frmMain->Protocolo().Reiniciar();
+    escrita->Terminate();
+    escrita->WaitFor();
+}
+
+bool TfrmConfigsBase::PerguntarReinicio()
+{
+    QMessageBox pergunta(QMessageBox::NoIcon, QStringLiteral("Confirmação"),
+                         QStringLiteral("Deseja reiniciar o equipamento para aplicar as novas configurações?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    pergunta.setDefaultButton(QMessageBox::Yes);
+    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    pergunta.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    return pergunta.exec() == QMessageBox::Yes;
+}

@@ -1,0 +1,63 @@
+#include "FormMain.h"
+
+#include "FormConfigs.h"
+#include "FormConfigsModbus.h"
+#include "FormProgresso.h"
+#include "platform/ErrorBox.h"
+#include "platform/FixedDialog.h"
+#include "protocol/Protocolo.h"
+#include "protocol/ProtocoloLow.h"
+#include "ui_FormMain.h"
+#include "workers/Modelos.h"
+#include "workers/ThreadLeitura.h"
+
+#include <QStyle>
+
+TfrmMain* frmMain = nullptr;
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TfrmMain>())
+{
+    ui->setupUi(this);
+    ApplyFixedDialogBorder(this, Qt::Window);
+    ui->btnConectar->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    ui->cmbPorta->Bind(ComPort);
+    connect(ui->btnConectar, &QPushButton::clicked, this, &TfrmMain::btnConectarClick);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::btnConectarClick()
+{
+    RunGuarded(this, [this] { Conectar(); });
+    Desconectar();
+}
+
+void TfrmMain::Conectar()
+{
+    protocoloLow = std::make_unique<ZqProtocoloLow>(&ComPort);
+    protocolo = std::make_unique<ZqProtocolo>(*protocoloLow);
+    protocoloLow->Abrir();
+
+    // Destroying the worker waits for it to end and only then frees the
+    // block it fills, even when the progress dialog was closed early.
+    const auto leitura = std::make_unique<ThreadLeitura>(*protocolo, *frmProgresso);
+    if (frmProgresso->ShowModal() != mrOk)
+        return;
+    TfrmConfigsBase* dialogo = leitura->Modelo == Modelos::KV38T_B ? static_cast<TfrmConfigsBase*>(frmConfigs)
+        : leitura->Modelo == Modelos::KV38T_M                     ? frmConfigsModbus
+                                                                   : nullptr;
+    if (dialogo) {
+        dialogo->Carregar(leitura->Buffer, leitura->VersaoConfig);
+        dialogo->ShowModal();
+    }
+}
+
+void TfrmMain::Desconectar() noexcept
+{
+    if (protocoloLow)
+        protocoloLow->Fechar();
+    protocolo.reset();
+    protocoloLow.reset();
+}

@@ -1,0 +1,142 @@
+// The small pieces of the user interface: spin edit, port list and picker,
+// error box text, speed list.
+
+#include "platform/ErrorBox.h"
+#include "platform/PortPicker.h"
+#include "platform/SerialPort.h"
+#include "platform/SerialPortList.h"
+#include "platform/SpinEdit.h"
+#include "support/PtyPair.h"
+#include "ui/Baudrates.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <fstream>
+#include <unistd.h>
+
+TEST(SpinEdit, ValuesSetByTheProgramAreClamped)
+{
+    SpinEdit edit;
+    edit.setRange(1, 254);
+    const struct {
+        qint64 set;
+        int shown;
+    } cases[] = { { 0, 1 }, { 1, 1 }, { 100, 100 }, { 254, 254 }, { 255, 254 }, { 4294967295LL, 254 }, { -5, 1 } };
+    for (const auto& c : cases) {
+        edit.SetValue(c.set);
+        EXPECT_EQ(edit.Value(), c.shown) << c.set;
+        EXPECT_EQ(edit.text(), QString::number(c.shown)) << c.set;
+    }
+}
+
+TEST(SpinEdit, TypedTextIsClampedAndEmptyTextReadsAsTheMinimum)
+{
+    SpinEdit edit;
+    edit.setRange(1, 127);
+    const struct {
+        const char* typed;
+        int value;
+    } cases[] = { { "42", 42 }, { "999", 127 }, { "0", 1 }, { "", 1 }, { "99999999999999999999999", 127 }, { "12ab", 12 } };
+    for (const auto& c : cases) {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        QTest::keyClicks(&edit, c.typed);
+        EXPECT_EQ(edit.Value(), c.value) << c.typed;
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.text(), QString::number(c.value)) << c.typed;
+    }
+}
+
+TEST(SpinEdit, ArrowKeysStopAtTheBounds)
+{
+    SpinEdit edit;
+    edit.setRange(0, 127);
+    edit.SetValue(126);
+    QTest::keyClick(&edit, Qt::Key_Up);
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.Value(), 127);
+    edit.SetValue(1);
+    QTest::keyClick(&edit, Qt::Key_Down);
+    QTest::keyClick(&edit, Qt::Key_Down);
+    EXPECT_EQ(edit.Value(), 0);
+}
+
+TEST(ErrorBox, APeriodIsAppendedOnlyAfterCharactersThatSortAfterIt)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        { "Unable to open com port (Error: 16)", "Unable to open com port (Error: 16)" },
+        { "Port busy", "Port busy." },
+        { "Done.", "Done." },
+        { "Really!", "Really!" },
+        { "Value 5", "Value 5." },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(Baudrates, IndexAndSpeedMapBothWays)
+{
+    const struct {
+        std::uint32_t speed;
+        int index;
+    } cases[] = { { 9600, 0 }, { 19200, 1 }, { 38400, 2 }, { 76800, 3 } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IndiceDoBaudrate(c.speed), c.index);
+        EXPECT_EQ(BaudrateDoIndice(c.index), c.speed);
+    }
+    EXPECT_EQ(IndiceDoBaudrate(57600), -1);
+    EXPECT_EQ(IndiceDoBaudrate(0), -1);
+    EXPECT_EQ(BaudrateDoIndice(-1), 9600u);
+    EXPECT_EQ(BaudrateDoIndice(4), 9600u);
+}
+
+TEST(SerialPortList, OnlyLinksToPseudoTerminalsAreTakenFromTheFolder)
+{
+    QTemporaryDir folder;
+    PtyPair pty;
+    const std::string dir = folder.path().toStdString();
+    ASSERT_EQ(symlink(pty.SlavePath().c_str(), (dir + "/ttyVirtual").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir + "/notASerialPort").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere/at/all", (dir + "/dangling").c_str()), 0);
+    std::ofstream(dir + "/plainFile") << "x";
+    EXPECT_EQ(PseudoTerminalLinks(folder.path()), QStringList { folder.path() + "/ttyVirtual" });
+}
+
+TEST(SerialPortList, TheListIsSortedWithoutRegardToCaseAndHasNoRepeats)
+{
+    QTemporaryDir folder;
+    PtyPair pty;
+    for (const char* name : { "ttyb", "ttyA", "TTYC" })
+        symlink(pty.SlavePath().c_str(), (folder.path().toStdString() + "/" + name).c_str());
+    QStringList ports = AvailableSerialPorts(folder.path());
+    QStringList mine;
+    for (const QString& p : ports)
+        if (p.startsWith(folder.path()))
+            mine << p.mid(folder.path().size() + 1);
+    EXPECT_EQ(mine, (QStringList { "ttyA", "ttyb", "TTYC" }));
+    EXPECT_EQ(ports.removeDuplicates(), 0);
+    for (int i = 1; i < ports.size(); ++i)
+        EXPECT_LE(ports[i - 1].compare(ports[i], Qt::CaseInsensitive), 0);
+}
+
+TEST(PortPicker, ShowsNoChoiceForAnUnlistedNameAndWritesPicksIntoThePort)
+{
+    SerialPort port("/dev/kv38t-not-present");
+    PortPicker picker;
+    picker.Bind(port);
+    EXPECT_EQ(picker.currentIndex(), -1);
+    EXPECT_EQ(port.PortName(), "/dev/kv38t-not-present");
+
+    picker.addItems({ "/dev/kv38t-a", "/dev/kv38t-b" });
+    picker.setFocus();
+    QTest::keyClick(&picker, Qt::Key_End);
+    EXPECT_EQ(port.PortName(), "/dev/kv38t-b");
+}
