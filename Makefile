@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test demo screenshots clean
+.PHONY: all deps build run test test-sanitize fuzz soak bench demo screenshots clean
 
 all: build
 
@@ -20,6 +20,23 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the thread tests under ThreadSanitizer.
+test-sanitize: deps
+	scripts/test-sanitize
+
+# A short run of each fuzz target (FUZZ_SECONDS each).
+fuzz: deps
+	scripts/fuzz
+
+# 1000 connection cycles against the simulator, with resource figures.
+soak: build
+	scripts/soak $(BUILD)
+
+# Transfer times against the simulator at the real line rate.
+bench: build
+	scripts/bench $(BUILD)
 
 # The tool in front of a simulated KV38T-B on /dev/ttyKV38T-demo.
 demo: build
