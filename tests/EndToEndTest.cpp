@@ -1,6 +1,7 @@
 // The whole tool driven through its windows, as a user would, against the
 // simulated device on a pseudo-terminal.
 
+#include "DefaultBlock.h"
 #include "config/Configuracoes.h"
 #include "platform/SpinEdit.h"
 #include "support/ToolFixture.h"
@@ -40,18 +41,6 @@ sim::DeviceSettings Settings(const std::string& model, std::uint8_t layout, cons
     c.Codificar(block, layout);
     s.block = block;
     return s;
-}
-
-Configuracao Typical()
-{
-    Configuracao c;
-    c.DeviceID = 1234;
-    c.StationAddress = 5;
-    c.MaxMaster = 100;
-    c.Baudrate = 38400;
-    c.BaudrateModbus = 19200;
-    c.EnderecoModbus = 17;
-    return c;
 }
 
 // The block the device should hold after the tool wrote these parameters.
@@ -135,7 +124,7 @@ TEST_F(EndToEnd, EditingWritesExactlyTheChangedFieldsSavesAndRestarts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const sim::DeviceSettings settings = Settings(c.model, c.layout, Typical());
+        const sim::DeviceSettings settings = Settings(c.model, c.layout, sim::TypicalConfiguration());
         Start(Device(settings));
         TfrmConfigsBase* dialog = c.model == "KV38T-B" ? static_cast<TfrmConfigsBase*>(frmConfigs) : frmConfigsModbus;
         QPushButton* gravar = dialog->findChild<QPushButton*>("btnGravar");
@@ -146,7 +135,7 @@ TEST_F(EndToEnd, EditingWritesExactlyTheChangedFieldsSavesAndRestarts)
         user.When("restart question", RestartQuestionInFront, [] { Answer(QMessageBox::Yes); });
         Connect();
 
-        Configuracao changed = Typical();
+        Configuracao changed = sim::TypicalConfiguration();
         c.change(changed);
         EXPECT_EQ(SavedBlock(), Expected(settings, changed));
         EXPECT_NE(SavedBlock(), *settings.block);
@@ -163,7 +152,7 @@ TEST_F(EndToEnd, EditingWritesExactlyTheChangedFieldsSavesAndRestarts)
 
 TEST_F(EndToEnd, AnsweringNoSendsNoRestartAndStillClosesTheDialog)
 {
-    Start(Device(Settings("KV38T-M", 1, Typical())));
+    Start(Device(Settings("KV38T-M", 1, sim::TypicalConfiguration())));
     user.WhenModal("configuration dialog", frmConfigsModbus,
                    [] { QTest::mouseClick(frmConfigsModbus->Controles()->btnGravar, Qt::LeftButton); });
     user.When("restart question", RestartQuestionInFront, [] {
@@ -231,7 +220,7 @@ TEST_F(EndToEnd, ValuesOutsideTheFieldsRangesAreShownAndWrittenAsTheNearestLimit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Configuracao stored = Typical();
+        Configuracao stored = sim::TypicalConfiguration();
         c.stored(stored);
         const sim::DeviceSettings settings = Settings(c.model, 1, stored);
         Start(Device(settings));
@@ -260,7 +249,7 @@ TEST_F(EndToEnd, CancellingWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Device(Settings("KV38T-B", 0, Typical())));
+        Start(Device(Settings("KV38T-B", 0, sim::TypicalConfiguration())));
         user.WhenModal("configuration dialog", frmConfigs, c.close);
         Connect();
         EXPECT_TRUE(Sim().Requests('W').empty());
@@ -273,7 +262,7 @@ TEST_F(EndToEnd, CancellingWritesNothing)
 
 TEST_F(EndToEnd, EnterAndEscapePressNoButtonOfAConfigurationDialog)
 {
-    Start(Device(Settings("KV38T-B", 1, Typical())));
+    Start(Device(Settings("KV38T-B", 1, sim::TypicalConfiguration())));
     user.WhenModal("configuration dialog", frmConfigs, [] {
         auto* ui = frmConfigs->Controles();
         for (QWidget* focus : std::initializer_list<QWidget*> { ui->editDeviceID, ui->btnGravar, ui->btnCancelar }) {
@@ -291,7 +280,7 @@ TEST_F(EndToEnd, EnterAndEscapePressNoButtonOfAConfigurationDialog)
 
 TEST_F(EndToEnd, AFailedWriteAsksNothingAndClosesTheDialog)
 {
-    Start(Device(Settings("KV38T-B", 0, Typical())));
+    Start(Device(Settings("KV38T-B", 0, sim::TypicalConfiguration())));
     Sim().AddFault({ sim::FaultKind::NoAnswer, 'W', 2 });
     user.WhenModal("configuration dialog", frmConfigs,
                    [] { QTest::mouseClick(frmConfigs->Controles()->btnGravar, Qt::LeftButton); });

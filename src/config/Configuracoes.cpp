@@ -48,31 +48,29 @@ void Escrever(std::span<std::uint8_t> bloco, std::size_t posicao, T valor)
         bloco[posicao + i] = static_cast<std::uint8_t>(valor >> (8 * i));
 }
 
+// Calls visit(offset, field) for each of the six fields in the layout.
+template <typename Registro, typename Visitar>
+void ParaCadaCampo(Registro& c, const Layout& layout, Visitar visit)
+{
+    visit(layout.DeviceID, c.DeviceID);
+    visit(layout.StationAddress, c.StationAddress);
+    visit(layout.MaxMaster, c.MaxMaster);
+    visit(layout.Baudrate, c.Baudrate);
+    visit(layout.BaudrateModbus, c.BaudrateModbus);
+    visit(layout.EnderecoModbus, c.EnderecoModbus);
+}
+
 }
 
 void Configuracao::Decodificar(std::span<const std::uint8_t> bloco, std::uint8_t VersaoConfig)
 {
     *this = Configuracao {};
-    const auto layout = LayoutDaVersao(VersaoConfig);
-    if (!layout)
-        return;
-    Ler(bloco, layout->DeviceID, DeviceID);
-    Ler(bloco, layout->StationAddress, StationAddress);
-    Ler(bloco, layout->MaxMaster, MaxMaster);
-    Ler(bloco, layout->Baudrate, Baudrate);
-    Ler(bloco, layout->BaudrateModbus, BaudrateModbus);
-    Ler(bloco, layout->EnderecoModbus, EnderecoModbus);
+    if (const auto layout = LayoutDaVersao(VersaoConfig))
+        ParaCadaCampo(*this, *layout, [&](std::size_t posicao, auto& campo) { Ler(bloco, posicao, campo); });
 }
 
 void Configuracao::Codificar(std::span<std::uint8_t> bloco, std::uint8_t VersaoConfig) const
 {
-    const auto layout = LayoutDaVersao(VersaoConfig);
-    if (!layout)
-        return;
-    Escrever(bloco, layout->DeviceID, DeviceID);
-    Escrever(bloco, layout->StationAddress, StationAddress);
-    Escrever(bloco, layout->MaxMaster, MaxMaster);
-    Escrever(bloco, layout->Baudrate, Baudrate);
-    Escrever(bloco, layout->BaudrateModbus, BaudrateModbus);
-    Escrever(bloco, layout->EnderecoModbus, EnderecoModbus);
+    if (const auto layout = LayoutDaVersao(VersaoConfig))
+        ParaCadaCampo(*this, *layout, [&](std::size_t posicao, auto campo) { Escrever(bloco, posicao, campo); });
 }

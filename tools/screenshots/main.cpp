@@ -1,7 +1,7 @@
 // Renders the tool's four windows, from the real widgets, into PNG files:
 // screenshots FOLDER
 
-#include "config/Configuracoes.h"
+#include "DefaultBlock.h"
 #include "platform/ApplicationLook.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
@@ -42,15 +42,7 @@ int main(int argc, char** argv)
     ApplyApplicationLook();
     CriarJanelas();
 
-    Configuracao exemplo;
-    exemplo.DeviceID = 1234;
-    exemplo.StationAddress = 5;
-    exemplo.MaxMaster = 127;
-    exemplo.Baudrate = 38400;
-    exemplo.BaudrateModbus = 19200;
-    exemplo.EnderecoModbus = 17;
-    std::vector<std::uint8_t> bloco(64);
-    exemplo.Codificar(bloco, 1);
+    std::vector<std::uint8_t> bloco = sim::DefaultBlock(1);
     frmConfigs->Carregar(bloco, 1);
     frmConfigsModbus->Carregar(bloco, 1);
 
