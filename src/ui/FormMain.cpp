@@ -15,6 +15,20 @@
 
 TfrmMain* frmMain = nullptr;
 
+namespace {
+
+// The configuration dialog of the model; none for a model this tool does not configure.
+TfrmConfigsBase* DialogoDoModelo(const QString& modelo)
+{
+    if (modelo == Modelos::KV38T_B)
+        return frmConfigs;
+    if (modelo == Modelos::KV38T_M)
+        return frmConfigsModbus;
+    return nullptr;
+}
+
+}
+
 TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TfrmMain>())
@@ -45,10 +59,7 @@ void TfrmMain::Conectar()
     const auto leitura = std::make_unique<ThreadLeitura>(*protocolo, *frmProgresso);
     if (frmProgresso->ShowModal() != mrOk)
         return;
-    TfrmConfigsBase* dialogo = leitura->Modelo == Modelos::KV38T_B ? static_cast<TfrmConfigsBase*>(frmConfigs)
-        : leitura->Modelo == Modelos::KV38T_M                     ? frmConfigsModbus
-                                                                   : nullptr;
-    if (dialogo) {
+    if (TfrmConfigsBase* dialogo = DialogoDoModelo(leitura->Modelo)) {
         dialogo->Carregar(leitura->Buffer, leitura->VersaoConfig);
         dialogo->ShowModal();
     }
