@@ -1,13 +1,17 @@
 // The command set against the simulated device over a real pseudo-terminal.
 
+#include "LineTime.h"
+#include "platform/SerialTimeouts.h"
 #include "support/SimulatedConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using Ms = std::chrono::duration<double, std::milli>;
 
 using Connection = SimulatedConnection;
 
@@ -87,5 +91,41 @@ TEST(ProtocoloSimulado, InjectedReplyFaultsFailTheExchange)
             ok = c.protocolo.GravarBloco(0, block.data(), 10);
         }
         EXPECT_FALSE(ok) << sim::FaultKindName(f.kind);
+    }
+}
+
+TEST(ProtocoloSimulado, PacingHoldsEachExchangeToTheLineRateInBothDirections)
+{
+    // A long request with a short reply, a short request with a long one.
+    struct Case {
+        const char* name;
+        std::function<bool(ZqProtocolo&)> exchange;
+    } const cases[] = {
+        { "write of 128 bytes",
+          [](ZqProtocolo& p) {
+              const Bytes piece(128, 0x5A);
+              return p.GravarBloco(0, piece.data(), piece.size());
+          } },
+        { "read of 64 bytes",
+          [](ZqProtocolo& p) {
+              Bytes block(64);
+              std::size_t n = 0;
+              return p.LerBloco(0, block.data(), block.size(), n);
+          } },
+    };
+    for (const auto& c : cases) {
+        sim::DeviceSettings settings;
+        settings.pacing = true;
+        settings.turnaround = 3ms;
+        Connection connection(settings);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(c.exchange(connection.protocolo)) << c.name;
+        const Ms elapsed = std::chrono::steady_clock::now() - start;
+
+        std::size_t bytes = 0;
+        for (const auto& frame : connection.Device().Record())
+            bytes += frame.bytes.size();
+        // The tool's read ends only after a silence that follows the last byte.
+        EXPECT_GE(elapsed, Ms(sim::LineTime(bytes) + settings.turnaround + SerialTimeouts::ReadInterval)) << c.name;
     }
 }

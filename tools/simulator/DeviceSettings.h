@@ -19,7 +19,9 @@ struct DeviceSettings {
     std::optional<std::uint32_t> reportedSize;
     // Data bytes in each read reply (a reply holds at most 248).
     std::size_t readChunk = 64;
-    // Sends replies at the real 19200 bit/s rate, 10 bits a byte.
+    // Paces both directions at the real 19200 bit/s rate, 10 bits a byte: a
+    // reply starts only once its request would have come in over the line
+    // (from the request's first byte on), and its bytes leave one by one.
     bool pacing = false;
     // Time between the end of a request and the start of its reply.
     std::chrono::microseconds turnaround { 0 };

@@ -1,7 +1,9 @@
 #include "PtyDevice.h"
 
+#include "LineTime.h"
 #include "RequestFramer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,8 +20,6 @@ namespace sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// 10 bits a byte at 19200 bit/s.
-constexpr auto ByteTime = std::chrono::microseconds(521);
 // A request whose bytes stop coming for this long is dropped.
 constexpr int FrameSilenceMs = 50;
 
@@ -34,6 +34,12 @@ void SleepUntil(Clock::time_point when)
     const timespec ts { static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000) };
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
+}
+
+// When the bytes sent from start on would have passed the line.
+Clock::time_point After(Clock::time_point start, std::size_t bytes)
+{
+    return start + std::chrono::ceil<Clock::duration>(LineTime(bytes));
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t count)
@@ -96,6 +102,8 @@ PtyDevice::~PtyDevice()
 void PtyDevice::Serve()
 {
     RequestFramer framer;
+    // When the first byte of the frame in the framer came in.
+    Clock::time_point frameStart;
     for (;;) {
         pollfd fds[2] = { { stop_[0], POLLIN, 0 }, { master_, POLLIN, 0 } };
         const int ready = ::poll(fds, master_ >= 0 ? 2 : 1, framer.Partial() ? FrameSilenceMs : -1);
@@ -114,18 +122,25 @@ void PtyDevice::Serve()
             HangUp();
             continue;
         }
+        const auto readAt = Clock::now();
+        if (!framer.Partial())
+            frameStart = readAt;
         framer.Add(data, static_cast<std::size_t>(n));
         while (auto request = framer.Next()) {
-            const auto received = Clock::now();
+            // A pseudo-terminal hands the request over at once; a real line
+            // takes its own time to carry it.
+            const auto received = settings_.pacing ? After(frameStart, request->size()) : Clock::now();
+            frameStart = std::max(readAt, received);
             const Reply reply = device_.Answer(*request);
-            SleepUntil(received + settings_.turnaround);
-            if (!Deliver(reply))
+            const auto replyStart = received + settings_.turnaround;
+            SleepUntil(replyStart);
+            if (!Deliver(reply, replyStart))
                 break;
         }
     }
 }
 
-bool PtyDevice::Deliver(const Reply& reply)
+bool PtyDevice::Deliver(const Reply& reply, std::chrono::steady_clock::time_point start)
 {
     if (reply.action == Reply::Action::Hangup) {
         HangUp();
@@ -135,11 +150,11 @@ bool PtyDevice::Deliver(const Reply& reply)
         return true;
     if (!settings_.pacing)
         return WriteAll(master_, reply.bytes.data(), reply.bytes.size());
-    auto next = Clock::now();
-    for (const std::uint8_t byte : reply.bytes) {
-        next += ByteTime;
-        SleepUntil(next);
-        if (!WriteAll(master_, &byte, 1))
+    // Each byte leaves once it has passed the line; a late start is made up
+    // rather than carried into every byte.
+    for (std::size_t i = 0; i < reply.bytes.size(); ++i) {
+        SleepUntil(After(start, i + 1));
+        if (!WriteAll(master_, &reply.bytes[i], 1))
             return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "SimulatedDevice.h"
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -25,7 +26,8 @@ public:
 
 private:
     void Serve();
-    bool Deliver(const Reply& reply);
+    // Sends the reply; with pacing its bytes leave from start on at the line rate.
+    bool Deliver(const Reply& reply, std::chrono::steady_clock::time_point start);
     void HangUp();
 
     SimulatedDevice device_;

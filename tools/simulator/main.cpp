@@ -108,7 +108,8 @@ int main(int argc, char** argv)
         { "block-hex", "Block content as hex.", "HEX" },
         { "block-file", "Block content from a file.", "PATH" },
         { "chunk", "Data bytes in each read reply (default 64).", "N", "64" },
-        { "pace", "Send replies at the real 19200 bit/s rate." },
+        { "pace", "Pace both directions at the real 19200 bit/s rate: answer a request only once it would "
+                  "have come in over the line, and send replies at that rate." },
         { "turnaround", "Delay before each reply (default 0).", "MS", "0" },
         { "fault", "Inject a fault: KIND:COMMAND:N, for example no-answer:R:3. Kinds: no-answer, bad-crc, "
                    "wrong-letter, wrong-address, bad-length, empty-read, read-past-end, hangup.",
