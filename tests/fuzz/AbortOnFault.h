@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// Turns a broken rule into a crash, which is what libFuzzer records.
+void AbortOnFault(const std::string& fault);
