@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PseudoTerminal.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,19 +11,14 @@
 class PtyPair {
 public:
     PtyPair();
-    ~PtyPair();
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
 
-    const std::string& SlavePath() const { return slavePath_; }
+    const std::string& SlavePath() const { return terminal_.Path(); }
     void Send(const std::vector<std::uint8_t>& bytes);
     // Everything that has arrived from the port so far.
     std::vector<std::uint8_t> Drain();
     // Closes the device's side, as when an adapter is unplugged.
-    void HangUp();
+    void HangUp() { terminal_.HangUp(); }
 
 private:
-    int master_ = -1;
-    int keeper_ = -1;
-    std::string slavePath_;
+    sim::PseudoTerminal terminal_;
 };

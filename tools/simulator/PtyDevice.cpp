@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <stdexcept>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,6 +41,29 @@ Clock::time_point After(Clock::time_point start, std::size_t bytes)
     return start + std::chrono::ceil<Clock::duration>(LineTime(bytes));
 }
 
+// Makes link point to target, replacing an older link but nothing else: the
+// simulator may run as root, and the path comes from its command line.
+void MakeLink(const std::string& link, const std::string& target)
+{
+    struct stat existing {};
+    if (::lstat(link.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode))
+            throw std::runtime_error(link + ": exists and is not a symbolic link");
+        ::unlink(link.c_str());
+    }
+    if (::symlink(target.c_str(), link.c_str()) != 0)
+        Fail(link);
+}
+
+// Removes the link if it still leads to target.
+void RemoveLink(const std::string& link, const std::string& target)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
+        ::unlink(link.c_str());
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t count)
 {
     while (count > 0) {
@@ -63,26 +85,14 @@ PtyDevice::PtyDevice(DeviceSettings settings, std::string linkPath)
     , settings_(std::move(settings))
     , linkPath_(std::move(linkPath))
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-        Fail("pseudo-terminal");
-    terminalPath_ = ptsname(master_);
-    slave_ = ::open(terminalPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0)
-        Fail(terminalPath_);
-    termios tio {};
-    tcgetattr(slave_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave_, TCSANOW, &tio);
-    if (pipe2(stop_, O_CLOEXEC) != 0)
-        Fail("pipe");
-
-    portPath_ = terminalPath_;
+    portPath_ = terminal_.Path();
     if (!linkPath_.empty()) {
-        ::unlink(linkPath_.c_str());
-        if (::symlink(terminalPath_.c_str(), linkPath_.c_str()) != 0)
-            Fail(linkPath_);
+        MakeLink(linkPath_, terminal_.Path());
         portPath_ = linkPath_;
+    }
+    if (pipe2(stop_, O_CLOEXEC) != 0) {
+        RemoveLink(linkPath_, terminal_.Path());
+        Fail("pipe");
     }
     thread_ = std::thread(&PtyDevice::Serve, this);
 }
@@ -93,8 +103,7 @@ PtyDevice::~PtyDevice()
     [[maybe_unused]] const auto n = ::write(stop_[1], &stop, 1);
     thread_.join();
     if (!linkPath_.empty())
-        ::unlink(linkPath_.c_str());
-    HangUp();
+        RemoveLink(linkPath_, terminal_.Path());
     ::close(stop_[0]);
     ::close(stop_[1]);
 }
@@ -105,8 +114,8 @@ void PtyDevice::Serve()
     // When the first byte of the frame in the framer came in.
     Clock::time_point frameStart;
     for (;;) {
-        pollfd fds[2] = { { stop_[0], POLLIN, 0 }, { master_, POLLIN, 0 } };
-        const int ready = ::poll(fds, master_ >= 0 ? 2 : 1, framer.Partial() ? FrameSilenceMs : -1);
+        pollfd fds[2] = { { stop_[0], POLLIN, 0 }, { terminal_.Master(), POLLIN, 0 } };
+        const int ready = ::poll(fds, terminal_.Master() >= 0 ? 2 : 1, framer.Partial() ? FrameSilenceMs : -1);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0 || fds[0].revents)
@@ -116,10 +125,10 @@ void PtyDevice::Serve()
             continue;
         }
         std::uint8_t data[512];
-        const ssize_t n = ::read(master_, data, sizeof data);
+        const ssize_t n = ::read(terminal_.Master(), data, sizeof data);
         if (n <= 0) {
             // Nobody on the other side at the moment; wait for the stop request.
-            HangUp();
+            terminal_.HangUp();
             continue;
         }
         const auto readAt = Clock::now();
@@ -143,30 +152,21 @@ void PtyDevice::Serve()
 bool PtyDevice::Deliver(const Reply& reply, std::chrono::steady_clock::time_point start)
 {
     if (reply.action == Reply::Action::Hangup) {
-        HangUp();
+        terminal_.HangUp();
         return false;
     }
     if (reply.action == Reply::Action::Silent)
         return true;
     if (!settings_.pacing)
-        return WriteAll(master_, reply.bytes.data(), reply.bytes.size());
+        return WriteAll(terminal_.Master(), reply.bytes.data(), reply.bytes.size());
     // Each byte leaves once it has passed the line; a late start is made up
     // rather than carried into every byte.
     for (std::size_t i = 0; i < reply.bytes.size(); ++i) {
         SleepUntil(After(start, i + 1));
-        if (!WriteAll(master_, &reply.bytes[i], 1))
+        if (!WriteAll(terminal_.Master(), &reply.bytes[i], 1))
             return false;
     }
     return true;
-}
-
-void PtyDevice::HangUp()
-{
-    if (slave_ >= 0)
-        ::close(slave_);
-    if (master_ >= 0)
-        ::close(master_);
-    slave_ = master_ = -1;
 }
 
 }

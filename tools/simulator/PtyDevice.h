@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PseudoTerminal.h"
 #include "SimulatedDevice.h"
 
 #include <chrono>
@@ -21,23 +22,18 @@ public:
 
     // The link when one was asked for, else the terminal's own path.
     const std::string& PortPath() const { return portPath_; }
-    const std::string& TerminalPath() const { return terminalPath_; }
+    const std::string& TerminalPath() const { return terminal_.Path(); }
     SimulatedDevice& Device() { return device_; }
 
 private:
     void Serve();
     // Sends the reply; with pacing its bytes leave from start on at the line rate.
     bool Deliver(const Reply& reply, std::chrono::steady_clock::time_point start);
-    void HangUp();
 
     SimulatedDevice device_;
     DeviceSettings settings_;
-    int master_ = -1;
-    // Held open so the terminal and its settings survive between the tool's
-    // openings.
-    int slave_ = -1;
+    PseudoTerminal terminal_;
     int stop_[2] = { -1, -1 };
-    std::string terminalPath_;
     std::string linkPath_;
     std::string portPath_;
     std::thread thread_;
