@@ -22,22 +22,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-Bytes Pattern(std::size_t size)
-{
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 11));
-    return b;
-}
-
 // A device of the model and layout whose block holds these parameters.
-sim::DeviceSettings Settings(const std::string& model, std::uint8_t layout, const Configuracao& c,
-                             std::size_t size = 300)
+sim::DeviceSettings Settings(const std::string& model, std::uint8_t layout, const Configuracao& c)
 {
     sim::DeviceSettings s;
     s.model = model;
     s.layoutVersion = layout;
-    Bytes block = Pattern(size);
+    Bytes block = sim::DefaultBlock(layout);
     c.Codificar(block, layout);
     s.block = block;
     return s;
