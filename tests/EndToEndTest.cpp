@@ -5,6 +5,7 @@
 #include "config/Configuracoes.h"
 #include "platform/SpinEdit.h"
 #include "support/ToolFixture.h"
+#include "support/WorkerRuns.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
 #include "ui/FormMain.h"
@@ -17,8 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-
-using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
@@ -46,14 +45,6 @@ void Answer(QMessageBox::StandardButton button)
 {
     QMessageBox* box = FrontMessageBox();
     box->button(button)->click();
-}
-
-std::vector<std::pair<std::uint32_t, std::size_t>> Pieces(sim::SimulatedDevice& device)
-{
-    std::vector<std::pair<std::uint32_t, std::size_t>> pieces;
-    for (const auto& w : device.Requests('W'))
-        pieces.emplace_back(std::uint32_t(w[2]) << 24 | w[3] << 16 | w[4] << 8 | w[5], w[1] - 4u);
-    return pieces;
 }
 
 bool RestartQuestionInFront()
@@ -130,7 +121,7 @@ TEST_F(EndToEnd, EditingWritesExactlyTheChangedFieldsSavesAndRestarts)
         c.change(changed);
         EXPECT_EQ(SavedBlock(), Expected(settings, changed));
         EXPECT_NE(SavedBlock(), *settings.block);
-        EXPECT_EQ(Pieces(Sim()), (std::vector<std::pair<std::uint32_t, std::size_t>> { { 0, 128 }, { 128, 128 }, { 256, 44 } }));
+        EXPECT_EQ(WrittenPieces(Sim()), (Pieces { { 0, 128 }, { 128, 128 }, { 256, 44 } }));
         EXPECT_EQ(Sim().SaveCount(), 1);
         const auto record = Sim().Record();
         ASSERT_FALSE(record.empty());

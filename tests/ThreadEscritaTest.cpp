@@ -1,56 +1,11 @@
-#include "support/ProgressProbe.h"
-#include "support/SimulatedConnection.h"
-#include "ui/FormProgresso.h"
+#include "support/WorkerRuns.h"
 #include "workers/ThreadEscrita.h"
 
 #include <gtest/gtest.h>
 
-using Bytes = std::vector<std::uint8_t>;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-// A write run of `block` to a device that holds a block of deviceSize zeros.
-struct WriteRun {
-    SimulatedConnection connection;
-    TfrmProgresso dialog;
-    ProgressProbe probe { dialog };
-    ModalResult result = mrNone;
-
-    explicit WriteRun(std::size_t deviceSize, const std::vector<sim::Fault>& faults = {})
-        : connection(Settings(deviceSize))
-    {
-        for (const auto& f : faults)
-            connection.Device().AddFault(f);
-    }
-
-    static sim::DeviceSettings Settings(std::size_t size)
-    {
-        sim::DeviceSettings s;
-        s.block = Bytes(size, 0);
-        s.reportedSize = static_cast<std::uint32_t>(size);
-        return s;
-    }
-
-    WriteRun& Run(const Bytes& block)
-    {
-        ThreadEscrita worker(connection.protocolo, block, probe);
-        result = dialog.ShowModal();
-        return *this;
-    }
-
-    // Address and length of every piece written.
-    std::vector<std::pair<std::uint32_t, std::size_t>> Pieces()
-    {
-        std::vector<std::pair<std::uint32_t, std::size_t>> pieces;
-        for (const auto& w : connection.Device().Requests('W'))
-            pieces.emplace_back(std::uint32_t(w[2]) << 24 | w[3] << 16 | w[4] << 8 | w[5], w[1] - 4u);
-        return pieces;
-    }
-
-    std::size_t Saves() { return connection.Device().Requests('S').size(); }
-    std::string LastStatus() const { return probe.Only("status").back(); }
-};
 
 Bytes Numbered(std::size_t size)
 {
@@ -67,7 +22,7 @@ TEST(ThreadEscrita, WritesTheWholeBlockIn128BytePiecesThenSaves)
     WriteRun run(300);
     run.Run(Numbered(300));
     EXPECT_EQ(run.result, mrOk);
-    EXPECT_EQ(run.Pieces(), (std::vector<std::pair<std::uint32_t, std::size_t>> { { 0, 128 }, { 128, 128 }, { 256, 44 } }));
+    EXPECT_EQ(WrittenPieces(run.connection.Device()), (Pieces { { 0, 128 }, { 128, 128 }, { 256, 44 } }));
     EXPECT_EQ(run.connection.Device().SavedBlock(), Numbered(300));
     EXPECT_EQ(run.Saves(), 1u);
     EXPECT_EQ(run.probe.Log(),
@@ -85,7 +40,7 @@ TEST(ThreadEscrita, BlockSizesAtThePieceBoundaries)
         WriteRun run(c.size);
         run.Run(Numbered(c.size));
         EXPECT_EQ(run.result, mrOk) << c.size;
-        EXPECT_EQ(run.Pieces().size(), c.pieces) << c.size;
+        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.pieces) << c.size;
         EXPECT_EQ(run.Saves(), 1u) << c.size;
         EXPECT_EQ(run.connection.Device().SavedBlock(), Numbered(c.size)) << c.size;
     }
@@ -98,7 +53,7 @@ TEST(ThreadEscrita, ADeviceReplacedByAnUnknownModelGetsNothingWritten)
     run.Run(Numbered(300));
     EXPECT_EQ(run.result, mrCancel);
     EXPECT_EQ(run.LastStatus(), "Equipamento desconhecido!");
-    EXPECT_TRUE(run.Pieces().empty());
+    EXPECT_TRUE(WrittenPieces(run.connection.Device()).empty());
     EXPECT_EQ(run.Saves(), 0u);
 }
 
@@ -127,7 +82,7 @@ TEST(ThreadEscrita, FailuresEndTheRunInRedAndNothingIsSavedAfterAFailedPiece)
         EXPECT_EQ(run.probe.Log().back(), "erro") << c.name;
         EXPECT_TRUE(run.probe.OkEnabledAtError()) << c.name;
         EXPECT_EQ(run.probe.StatusColourAtError(), QColor(Qt::red)) << c.name;
-        EXPECT_EQ(run.Pieces().size(), c.pieces) << c.name;
+        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.pieces) << c.name;
         EXPECT_EQ(run.Saves(), c.saves) << c.name;
     }
 }
@@ -139,7 +94,7 @@ TEST(ThreadEscrita, ADeviceReportingAnotherSizeGetsNothingWritten)
         run.Run(Numbered(300));
         EXPECT_EQ(run.result, mrCancel) << deviceSize;
         EXPECT_EQ(run.LastStatus(), "Erro gravando configurações!") << deviceSize;
-        EXPECT_TRUE(run.Pieces().empty()) << deviceSize;
+        EXPECT_TRUE(WrittenPieces(run.connection.Device()).empty()) << deviceSize;
         EXPECT_EQ(run.Saves(), 0u) << deviceSize;
     }
 }

@@ -1,13 +1,10 @@
-#include "support/ProgressProbe.h"
-#include "support/SimulatedConnection.h"
-#include "ui/FormProgresso.h"
+#include "support/WorkerRuns.h"
 #include "workers/ThreadLeitura.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
-using Bytes = std::vector<std::uint8_t>;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -27,43 +24,6 @@ sim::DeviceSettings Device(Bytes block)
     return s;
 }
 
-// One read run under the progress dialog.
-struct ReadRun {
-    SimulatedConnection connection;
-    TfrmProgresso dialog;
-    ProgressProbe probe { dialog };
-    ModalResult result = mrNone;
-    Bytes buffer;
-    QString modelo;
-
-    explicit ReadRun(sim::DeviceSettings settings, const std::vector<sim::Fault>& faults = {})
-        : connection(std::move(settings))
-    {
-        for (const auto& f : faults)
-            connection.Device().AddFault(f);
-    }
-
-    ReadRun& Run()
-    {
-        ThreadLeitura worker(connection.protocolo, probe);
-        result = dialog.ShowModal();
-        worker.WaitFor();
-        buffer = worker.Buffer;
-        modelo = worker.Modelo;
-        return *this;
-    }
-
-    std::vector<std::uint32_t> ReadAddresses()
-    {
-        std::vector<std::uint32_t> addresses;
-        for (const auto& r : connection.Device().Requests('R'))
-            addresses.push_back(std::uint32_t(r[2]) << 24 | r[3] << 16 | r[4] << 8 | r[5]);
-        return addresses;
-    }
-
-    std::string LastStatus() const { return probe.Only("status").back(); }
-};
-
 }
 
 TEST(ThreadLeitura, ReadsTheWholeBlockInThePiecesTheDeviceChooses)
@@ -72,7 +32,7 @@ TEST(ThreadLeitura, ReadsTheWholeBlockInThePiecesTheDeviceChooses)
     run.Run();
     EXPECT_EQ(run.result, mrOk);
     EXPECT_EQ(run.buffer, Numbered(192));
-    EXPECT_EQ(run.ReadAddresses(), (std::vector<std::uint32_t> { 0, 64, 128 }));
+    EXPECT_EQ(ReadAddresses(run.connection.Device()), (std::vector<std::uint32_t> { 0, 64, 128 }));
     EXPECT_EQ(run.probe.Log(), (Strings { "status Identificando equipamento...", "status Lendo configurações...",
                                           "max 192", "pos 0", "pos 64", "pos 128", "pos 192", "concluir" }));
 }
@@ -84,7 +44,7 @@ TEST(ThreadLeitura, AnEmptyBlockNeedsNoReadExchange)
     ReadRun run(s);
     run.Run();
     EXPECT_EQ(run.result, mrOk);
-    EXPECT_TRUE(run.ReadAddresses().empty());
+    EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty());
     EXPECT_EQ(run.probe.Only("max"), Strings { "0" });
     EXPECT_EQ(run.probe.Log().back(), "concluir");
 }
@@ -136,7 +96,7 @@ TEST(ThreadLeitura, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
         EXPECT_EQ(run.probe.Log().front(), "status Identificando equipamento...") << c.name;
         if (c.result == mrCancel) {
             EXPECT_TRUE(run.buffer.empty()) << c.name;
-            EXPECT_TRUE(run.ReadAddresses().empty()) << c.name;
+            EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty()) << c.name;
             EXPECT_TRUE(run.probe.OkEnabledAtError()) << c.name;
         }
     }
@@ -157,7 +117,7 @@ TEST(ThreadLeitura, RepliesThatWouldLoopForEverOrOverrunTheBlockEndTheRun)
         run.Run();
         EXPECT_EQ(run.result, mrCancel) << c.name;
         EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!") << c.name;
-        EXPECT_EQ(run.ReadAddresses().size(), c.requests) << c.name;
+        EXPECT_EQ(ReadAddresses(run.connection.Device()).size(), c.requests) << c.name;
         EXPECT_EQ(run.buffer.size(), 150u) << c.name;
     }
 }
@@ -170,7 +130,7 @@ TEST(ThreadLeitura, ASizeBeyondTheProgressBarsRangeIsRefusedBeforeReading)
     run.Run();
     EXPECT_EQ(run.result, mrCancel);
     EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
-    EXPECT_TRUE(run.ReadAddresses().empty());
+    EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty());
     EXPECT_TRUE(run.buffer.empty());
 }
 

@@ -62,7 +62,8 @@ void Corrupt(Bytes& frame, FaultKind kind)
         frame[0] = static_cast<std::uint8_t>(frame[0] ^ 0x20);
         break;
     case FaultKind::WrongAddress:
-        if (frame.size() >= 6)
+        // Only read replies echo an address.
+        if (frame[0] == 'r' && frame.size() >= 6)
             frame[5] = static_cast<std::uint8_t>(frame[5] ^ 0x01);
         break;
     case FaultKind::BadLength:

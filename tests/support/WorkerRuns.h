@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ProgressProbe.h"
+#include "SimulatedConnection.h"
+#include "ui/FormProgresso.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+// Address and length of each piece written, in order.
+using Pieces = std::vector<std::pair<std::uint32_t, std::size_t>>;
+
+std::vector<std::uint32_t> ReadAddresses(sim::SimulatedDevice& device);
+Pieces WrittenPieces(sim::SimulatedDevice& device);
+
+// One read run under the real progress dialog against a simulated device.
+struct ReadRun {
+    SimulatedConnection connection;
+    TfrmProgresso dialog;
+    ProgressProbe probe { dialog };
+    ModalResult result = mrNone;
+    Bytes buffer;
+
+    explicit ReadRun(sim::DeviceSettings settings, const std::vector<sim::Fault>& faults = {});
+    ReadRun& Run();
+    std::string LastStatus() const { return probe.Only("status").back(); }
+};
+
+// One write run under the real progress dialog, to a simulated device that
+// holds deviceSize zeros.
+struct WriteRun {
+    SimulatedConnection connection;
+    TfrmProgresso dialog;
+    ProgressProbe probe { dialog };
+    ModalResult result = mrNone;
+
+    explicit WriteRun(std::size_t deviceSize, const std::vector<sim::Fault>& faults = {});
+    WriteRun& Run(const Bytes& block);
+    std::size_t Saves() { return connection.Device().Requests('S').size(); }
+    std::string LastStatus() const { return probe.Only("status").back(); }
+};
