@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz soak bench demo screenshots clean
+.PHONY: all deps build run test test-sanitize fuzz soak bench demo screenshots format clean
 
 all: build
 
@@ -12,7 +12,7 @@ deps:
 	scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV38T_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -45,6 +45,10 @@ demo: build
 # The four windows rendered from the real widgets.
 screenshots: build
 	$(BUILD)/tools/screenshots/screenshots docs/screenshots
+
+# Lays out every source file as .clang-format says (clang-format 14).
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-*

@@ -1,10 +1,10 @@
 // KV38T2xxConfig: sets the communication parameters of a KV38T 2.xx device
 // over an RS-485 serial line.
 
-#include "platform/ApplicationLook.h"
-#include "platform/ErrorBox.h"
 #include "ui/FormMain.h"
 #include "ui/Janelas.h"
+#include "ui/widgets/ApplicationLook.h"
+#include "ui/widgets/ErrorBox.h"
 
 #include <QApplication>
 

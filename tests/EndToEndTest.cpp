@@ -3,13 +3,13 @@
 
 #include "DefaultBlock.h"
 #include "config/Configuracoes.h"
-#include "platform/SpinEdit.h"
 #include "support/ToolFixture.h"
 #include "support/WorkerRuns.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
 #include "ui/FormMain.h"
 #include "ui/FormProgresso.h"
+#include "ui/widgets/SpinEdit.h"
 #include "ui_FormConfigs.h"
 #include "ui_FormConfigsModbus.h"
 #include "ui_FormMain.h"
@@ -139,7 +139,8 @@ TEST_F(EndToEnd, AnsweringNoSendsNoRestartAndStillClosesTheDialog)
                    [] { QTest::mouseClick(frmConfigsModbus->Controles()->btnGravar, Qt::LeftButton); });
     user.When("restart question", RestartQuestionInFront, [] {
         QMessageBox* box = FrontMessageBox();
-        EXPECT_EQ(box->text(), QString::fromUtf8("Deseja reiniciar o equipamento para aplicar as novas configurações?"));
+        EXPECT_EQ(box->text(),
+                  QString::fromUtf8("Deseja reiniciar o equipamento para aplicar as novas configurações?"));
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
@@ -197,8 +198,7 @@ TEST_F(EndToEnd, ValuesOutsideTheFieldsRangesAreShownAndWrittenAsTheNearestLimit
           [] { TypeInto(frmConfigsModbus->Controles()->editStationAddress, ""); },
           [](Configuracao& c) { c.EnderecoModbus = 1; } },
         { "typed beyond the maximum", "KV38T-B", [](Configuracao&) {},
-          [] { TypeInto(frmConfigs->Controles()->editMaxMaster, "999"); },
-          [](Configuracao& c) { c.MaxMaster = 127; } },
+          [] { TypeInto(frmConfigs->Controles()->editMaxMaster, "999"); }, [](Configuracao& c) { c.MaxMaster = 127; } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,10 +266,12 @@ TEST_F(EndToEnd, AFailedWriteAsksNothingAndClosesTheDialog)
     Sim().AddFault({ sim::FaultKind::NoAnswer, 'W', 2 });
     user.WhenModal("configuration dialog", frmConfigs,
                    [] { QTest::mouseClick(frmConfigs->Controles()->btnGravar, Qt::LeftButton); });
-    user.When("write failure", [] { return frmProgresso->Controles()->btnOk->isEnabled(); }, [] {
-        EXPECT_EQ(frmProgresso->Controles()->Status->text(), QString::fromUtf8("Erro gravando configurações!"));
-        QTest::mouseClick(frmProgresso->Controles()->btnOk, Qt::LeftButton);
-    });
+    user.When(
+        "write failure", [] { return frmProgresso->Controles()->btnOk->isEnabled(); },
+        [] {
+            EXPECT_EQ(frmProgresso->Controles()->Status->text(), QString::fromUtf8("Erro gravando configurações!"));
+            QTest::mouseClick(frmProgresso->Controles()->btnOk, Qt::LeftButton);
+        });
     Connect();
     EXPECT_TRUE(user.MessageBoxesSeen().empty());
     EXPECT_EQ(Sim().SaveCount(), 0);

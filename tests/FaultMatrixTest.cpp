@@ -14,11 +14,13 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr sim::FaultKind EveryExchange[] = {
-    sim::FaultKind::NoAnswer, sim::FaultKind::BadCrc, sim::FaultKind::WrongLetter,
+    sim::FaultKind::NoAnswer,  sim::FaultKind::BadCrc, sim::FaultKind::WrongLetter,
     sim::FaultKind::BadLength, sim::FaultKind::Hangup,
 };
 constexpr sim::FaultKind ReadRepliesOnly[] = {
-    sim::FaultKind::WrongAddress, sim::FaultKind::EmptyRead, sim::FaultKind::ReadPastEnd,
+    sim::FaultKind::WrongAddress,
+    sim::FaultKind::EmptyRead,
+    sim::FaultKind::ReadPastEnd,
 };
 
 struct Place {

@@ -1,12 +1,12 @@
 // The connect flow of the main window against a port where nobody answers,
 // a port another program holds, and two simulated devices.
 
-#include "platform/SerialPort.h"
+#include "ui/FormMain.h"
+#include "platform/serial/SerialPort.h"
 #include "support/PtyPair.h"
 #include "support/ToolFixture.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
-#include "ui/FormMain.h"
 #include "ui/FormProgresso.h"
 #include "ui_FormMain.h"
 #include "ui_FormProgresso.h"
@@ -68,13 +68,15 @@ TEST_F(FormMain, APortHeldByAnotherProgramIsReportedInTheErrorBox)
     SerialPort otherProgram(line.SlavePath());
     otherProgram.Open();
     StartWindows(line.SlavePath());
-    user.When("error box", [] { return FrontMessageBox() != nullptr; }, [] {
-        QMessageBox* box = FrontMessageBox();
-        EXPECT_EQ(box->text(), "Unable to open com port (Error: 16)");
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-        box->button(QMessageBox::Ok)->click();
-    });
+    user.When(
+        "error box", [] { return FrontMessageBox() != nullptr; },
+        [] {
+            QMessageBox* box = FrontMessageBox();
+            EXPECT_EQ(box->text(), "Unable to open com port (Error: 16)");
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+            box->button(QMessageBox::Ok)->click();
+        });
     Connect();
     EXPECT_FALSE(frmMain->ComPort.IsOpen());
     EXPECT_FALSE(frmProgresso->isVisible());
@@ -131,8 +133,9 @@ TEST_F(FormMain, ClosingTheProgressDialogDuringTheReadTearsTheConnectionDownSafe
     s.block = std::vector<std::uint8_t>(2000, 7);
     s.turnaround = 10ms;
     Start(Device(s));
-    user.When("reading", [] { return frmProgresso->isVisible() && frmProgresso->Controles()->Progresso->value() > 0; },
-              [] { frmProgresso->close(); });
+    user.When(
+        "reading", [] { return frmProgresso->isVisible() && frmProgresso->Controles()->Progresso->value() > 0; },
+        [] { frmProgresso->close(); });
     Connect();
     EXPECT_FALSE(frmMain->ComPort.IsOpen());
     EXPECT_FALSE(frmConfigs->isVisible());

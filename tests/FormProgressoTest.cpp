@@ -27,8 +27,18 @@ TEST(FormProgresso, OnlyConcluirClosesWithOk)
         ModalResult result;
     } const cases[] = {
         { "concluir", [&] { dialog.Concluir(); }, mrOk },
-        { "OK after a failure", [&] { dialog.SinalizarErro(); QTest::mouseClick(ui->btnOk, Qt::LeftButton); }, mrCancel },
-        { "Escape after a failure", [&] { dialog.SinalizarErro(); QTest::keyClick(&dialog, Qt::Key_Escape); }, mrCancel },
+        { "OK after a failure",
+          [&] {
+              dialog.SinalizarErro();
+              QTest::mouseClick(ui->btnOk, Qt::LeftButton);
+          },
+          mrCancel },
+        { "Escape after a failure",
+          [&] {
+              dialog.SinalizarErro();
+              QTest::keyClick(&dialog, Qt::Key_Escape);
+          },
+          mrCancel },
         { "close box while running", [&] { dialog.close(); }, mrCancel },
     };
     for (const auto& c : cases)

@@ -1,13 +1,13 @@
 // The windows as the user sees them: captions, sizes, places, texts, glyphs,
 // and no label cut off.
 
-#include "platform/ApplicationLook.h"
-#include "platform/SpinEdit.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
 #include "ui/FormMain.h"
 #include "ui/FormProgresso.h"
 #include "ui/Janelas.h"
+#include "ui/widgets/ApplicationLook.h"
+#include "ui/widgets/SpinEdit.h"
 #include "ui_FormConfigs.h"
 #include "ui_FormConfigsModbus.h"
 #include "ui_FormMain.h"
@@ -86,7 +86,9 @@ TEST_F(Layout, ConfigurationDialogOfTheBVariant)
     const struct {
         SpinEdit* edit;
         int min, max;
-    } ranges[] = { { ui->editDeviceID, 0, 4194303 }, { ui->editStationAddress, 0, 127 }, { ui->editMaxMaster, 0, 127 } };
+    } ranges[] = { { ui->editDeviceID, 0, 4194303 },
+                   { ui->editStationAddress, 0, 127 },
+                   { ui->editMaxMaster, 0, 127 } };
     for (const auto& r : ranges) {
         EXPECT_EQ(r.edit->minimum(), r.min) << r.edit->objectName().toStdString();
         EXPECT_EQ(r.edit->maximum(), r.max) << r.edit->objectName().toStdString();

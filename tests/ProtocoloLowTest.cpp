@@ -1,19 +1,18 @@
 #include "protocol/ProtocoloLow.h"
 #include "protocol/Protocolo.h"
-#include "support/MemorySerialDevice.h"
+#include "support/FakeSerialDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-using Bytes = MemorySerialDevice::Bytes;
+using Bytes = FakeSerialDevice::Bytes;
 
 TEST(ProtocoloLow, CrcCheckValueOfTheNineDigits)
 {
     const std::string digits = "123456789";
-    EXPECT_EQ(ZqProtocoloLow::CalcularCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()),
-              0x4B37);
+    EXPECT_EQ(ZqProtocoloLow::CalcularCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0x4B37);
 }
 
 TEST(ProtocoloLow, RequestsTravelWithTheirCrcLowByteFirst)
@@ -26,7 +25,7 @@ TEST(ProtocoloLow, RequestsTravelWithTheirCrcLowByteFirst)
     const Case cases[] = {
         { "identification",
           [](ZqProtocolo& p) {
-              QString m, v;
+              std::string m, v;
               std::uint8_t vc;
               std::uint32_t t;
               p.Identificar(m, v, vc, t);
@@ -50,7 +49,7 @@ TEST(ProtocoloLow, RequestsTravelWithTheirCrcLowByteFirst)
         { "restart", [](ZqProtocolo& p) { p.Reiniciar(); }, { 0x58, 0x00, 0x3A, 0x70 } },
     };
     for (const auto& c : cases) {
-        MemorySerialDevice port;
+        FakeSerialDevice port;
         ZqProtocoloLow link(&port);
         ZqProtocolo protocolo(link);
         c.exchange(protocolo);
@@ -76,7 +75,7 @@ TEST(ProtocoloLow, ReceivesAnyFrameWhoseCrcChecks)
         { "longest reply", WithCrc(big), true, 254 },
     };
     for (const auto& c : cases) {
-        MemorySerialDevice port;
+        FakeSerialDevice port;
         if (!c.reply.empty())
             port.AddReply(c.reply);
         ZqProtocoloLow link(&port);
@@ -91,7 +90,7 @@ TEST(ProtocoloLow, ReceivesAnyFrameWhoseCrcChecks)
 
 TEST(ProtocoloLow, ReadsAtMost256BytesAndLeavesTheRest)
 {
-    MemorySerialDevice port;
+    FakeSerialDevice port;
     Bytes first = WithCrc(Bytes(254, 0x11));
     Bytes tail = WithCrc({ 0x73, 0x00 });
     Bytes stream = first;
@@ -120,7 +119,7 @@ TEST(ProtocoloLow, WithoutAPortEveryOperationFails)
 
 TEST(ProtocoloLow, DestructionClosesThePort)
 {
-    MemorySerialDevice port;
+    FakeSerialDevice port;
     {
         ZqProtocoloLow link(&port);
         link.Abrir();

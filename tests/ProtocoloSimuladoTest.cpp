@@ -1,7 +1,7 @@
 // The command set against the simulated device over a real pseudo-terminal.
 
 #include "LineTime.h"
-#include "platform/SerialTimeouts.h"
+#include "platform/serial/SerialTimeouts.h"
 #include "support/SimulatedConnection.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(ProtocoloSimulado, IdentifiesReadsWritesSavesAndRestarts)
     settings.layoutVersion = 0;
     Connection c(settings);
 
-    QString modelo, versao;
+    std::string modelo, versao;
     std::uint8_t versaoConfig = 9;
     std::uint32_t tamanho = 0;
     ASSERT_TRUE(c.protocolo.Identificar(modelo, versao, versaoConfig, tamanho));
@@ -63,11 +63,8 @@ TEST(ProtocoloSimulado, InjectedReplyFaultsFailTheExchange)
         sim::FaultKind kind;
         char command;
     } const cases[] = {
-        { sim::FaultKind::BadCrc, 'I' },
-        { sim::FaultKind::WrongLetter, 'R' },
-        { sim::FaultKind::WrongAddress, 'R' },
-        { sim::FaultKind::BadLength, 'W' },
-        { sim::FaultKind::ReadPastEnd, 'R' },
+        { sim::FaultKind::BadCrc, 'I' },    { sim::FaultKind::WrongLetter, 'R' }, { sim::FaultKind::WrongAddress, 'R' },
+        { sim::FaultKind::BadLength, 'W' }, { sim::FaultKind::ReadPastEnd, 'R' },
     };
     for (const auto& f : cases) {
         sim::DeviceSettings settings;
@@ -77,7 +74,7 @@ TEST(ProtocoloSimulado, InjectedReplyFaultsFailTheExchange)
         bool ok = true;
         Bytes block(100);
         std::size_t n = 0;
-        QString m, v;
+        std::string m, v;
         std::uint8_t vc;
         std::uint32_t t;
         switch (f.command) {

@@ -1,24 +1,24 @@
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
-#include "support/MemorySerialDevice.h"
+#include "support/FakeSerialDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-using Bytes = MemorySerialDevice::Bytes;
+using Bytes = FakeSerialDevice::Bytes;
 
 namespace {
 
 // A command object over an in-memory port with scripted replies.
 struct Bench {
-    MemorySerialDevice port;
+    FakeSerialDevice port;
     ZqProtocoloLow link { &port };
     ZqProtocolo protocolo { link };
 };
 
 struct Identity {
-    QString modelo, versao;
+    std::string modelo, versao;
     std::uint8_t versaoConfig = 0xAA;
     std::uint32_t tamanho = 0xAAAAAAAA;
 };
@@ -67,8 +67,8 @@ TEST(Protocolo, IdentificationTextsAreWindows1252)
 {
     Identity id;
     ASSERT_TRUE(Identify(WithCrc(IdentificationPayload("\x80\xE7\xE3o", "\x93x\x94", { 0, 0, 0, 0, 0 })), id));
-    EXPECT_EQ(id.modelo, QString::fromUtf8("€ção"));
-    EXPECT_EQ(id.versao, QString::fromUtf8("“x”"));
+    EXPECT_EQ(id.modelo, "€ção");
+    EXPECT_EQ(id.versao, "“x”");
 }
 
 TEST(Protocolo, MalformedIdentificationRepliesFail)
@@ -90,7 +90,12 @@ TEST(Protocolo, MalformedIdentificationRepliesFail)
         { "size bytes cut short", WithCrc(sizeCut) },
         { "wrong letter", WithCrc(wrongLetter) },
         { "length byte does not match", WithCrc(lengthTooSmall) },
-        { "bad CRC", [&] { Bytes b = WithCrc(good); b.back() ^= 1; return b; }() },
+        { "bad CRC",
+          [&] {
+              Bytes b = WithCrc(good);
+              b.back() ^= 1;
+              return b;
+          }() },
         { "no reply", {} },
     };
     for (const auto& c : cases) {

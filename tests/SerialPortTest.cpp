@@ -1,11 +1,15 @@
-#include "platform/SerialPort.h"
-#include "platform/SerialPortError.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/serial/SerialPortError.h"
+#include "platform/serial/posix/PseudoTerminalLinks.h"
 #include "support/PtyPair.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -149,5 +153,17 @@ TEST(SerialPort, AHungUpLineRaisesAReadError)
 TEST(SerialPort, APseudoTerminalNeedsNoDirectionControl)
 {
     OpenPort p;
-    EXPECT_EQ(p.port.DirectionMode(), Rs485Direction::Mode::None);
+    EXPECT_EQ(p.port.Direction(), DirectionMode::None);
+}
+
+TEST(PseudoTerminalLinks, OnlyLinksToPseudoTerminalsAreTakenFromTheFolder)
+{
+    TempFolder folder;
+    PtyPair pty;
+    ASSERT_EQ(symlink(pty.SlavePath().c_str(), (folder / "ttyVirtual").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (folder / "notASerialPort").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere/at/all", (folder / "dangling").c_str()), 0);
+    std::ofstream(folder / "plainFile") << "x";
+    EXPECT_EQ(PseudoTerminalLinks(folder.Path().string()),
+              std::vector<std::string> { (folder / "ttyVirtual").string() });
 }

@@ -3,10 +3,9 @@
 // its own.
 
 #include "PtyDevice.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +15,8 @@ namespace fs = std::filesystem;
 
 TEST(SimulatorLink, ReplacesAnOlderLinkAndRemovesItsOwnAtTheEnd)
 {
-    QTemporaryDir folder;
-    const fs::path link = folder.path().toStdString() + "/ttySim";
+    TempFolder folder;
+    const fs::path link = folder / "ttySim";
     fs::create_symlink("/dev/null", link);
     {
         sim::PtyDevice device({}, link.string());
@@ -29,8 +28,8 @@ TEST(SimulatorLink, ReplacesAnOlderLinkAndRemovesItsOwnAtTheEnd)
 
 TEST(SimulatorLink, RefusesToReplaceAnythingButALink)
 {
-    QTemporaryDir folder;
-    const std::string file = folder.path().toStdString() + "/precious";
+    TempFolder folder;
+    const std::string file = (folder / "precious").string();
     std::ofstream(file) << "keep me";
     EXPECT_THROW(sim::PtyDevice({}, file), std::runtime_error);
     std::string content;
@@ -40,8 +39,8 @@ TEST(SimulatorLink, RefusesToReplaceAnythingButALink)
 
 TEST(SimulatorLink, LeavesALinkThatAnotherSimulatorTookOver)
 {
-    QTemporaryDir folder;
-    const fs::path link = folder.path().toStdString() + "/ttySim";
+    TempFolder folder;
+    const fs::path link = folder / "ttySim";
     auto first = std::make_unique<sim::PtyDevice>(sim::DeviceSettings {}, link.string());
     auto second = std::make_unique<sim::PtyDevice>(sim::DeviceSettings {}, link.string());
     first.reset();

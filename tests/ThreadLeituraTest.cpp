@@ -1,5 +1,9 @@
-#include "support/WorkerRuns.h"
+// The read worker runs the read sequence on its own thread and hands each
+// report to the progress dialog; the sequence itself is tested in
+// TransferTest.
+
 #include "workers/ThreadLeitura.h"
+#include "support/WorkerRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +30,31 @@ sim::DeviceSettings Device(Bytes block)
 
 }
 
-TEST(ThreadLeitura, ReadsTheWholeBlockInThePiecesTheDeviceChooses)
+TEST(ThreadLeitura, HandsEveryReportToTheDialogAndClosesItWithOk)
 {
     ReadRun run(Device(Numbered(192)));
     run.Run();
     EXPECT_EQ(run.result, mrOk);
     EXPECT_EQ(run.buffer, Numbered(192));
-    EXPECT_EQ(ReadAddresses(run.connection.Device()), (std::vector<std::uint32_t> { 0, 64, 128 }));
-    EXPECT_EQ(run.probe.Log(), (Strings { "status Identificando equipamento...", "status Lendo configurações...",
-                                          "max 192", "pos 0", "pos 64", "pos 128", "pos 192", "concluir" }));
+    EXPECT_EQ(run.probe.Log(),
+              (Strings { "status Identificando equipamento...", "status Lendo configurações...", "max 192", "pos 0",
+                         "pos 64", "pos 128", "pos 192", "concluir" }));
 }
 
-TEST(ThreadLeitura, AnEmptyBlockNeedsNoReadExchange)
+TEST(ThreadLeitura, KeepsTheIdentificationForTheConnectFlow)
 {
-    sim::DeviceSettings s = Device({});
-    s.reportedSize = 0;
+    sim::DeviceSettings s = Device(Numbered(40));
+    s.model = "KV38T-M";
+    s.version = "V\xE7";
+    s.layoutVersion = 0;
     ReadRun run(s);
-    run.Run();
-    EXPECT_EQ(run.result, mrOk);
-    EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty());
-    EXPECT_EQ(run.probe.Only("max"), Strings { "0" });
-    EXPECT_EQ(run.probe.Log().back(), "concluir");
+    ThreadLeitura worker(run.connection.protocolo, run.probe);
+    EXPECT_EQ(run.dialog.ShowModal(), mrOk);
+    worker.WaitFor();
+    EXPECT_EQ(worker.Modelo, "KV38T-M");
+    EXPECT_EQ(worker.Versao, QString::fromUtf8("Vç"));
+    EXPECT_EQ(worker.VersaoConfig, 0);
+    EXPECT_EQ(worker.Tamanho, 40u);
 }
 
 TEST(ThreadLeitura, AFailedReadKeepsThePiecesReadAndShowsTheErrorInRed)
@@ -64,23 +72,18 @@ TEST(ThreadLeitura, AFailedReadKeepsThePiecesReadAndShowsTheErrorInRed)
     EXPECT_EQ(run.buffer, expected);
 }
 
-TEST(ThreadLeitura, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
+TEST(ThreadLeitura, AFailedIdentificationCheckShowsItsTextInRedWithOkEnabled)
 {
     struct Case {
         const char* name;
         std::string model;
         std::uint8_t layout;
         bool answer;
-        ModalResult result;
         std::string status;
     } const cases[] = {
-        { "no answer", "KV38T-B", 1, false, mrCancel, "Erro identificando equipamento!" },
-        { "unknown model", "KV38T-X", 1, true, mrCancel, "Equipamento desconhecido!" },
-        { "model differing in case", "KV38T-b", 1, true, mrCancel, "Equipamento desconhecido!" },
-        { "-M with layout 0", "KV38T-M", 0, true, mrOk, "Lendo configurações..." },
-        { "-B with layout 1", "KV38T-B", 1, true, mrOk, "Lendo configurações..." },
-        { "layout 2", "KV38T-B", 2, true, mrCancel, "Versão não suportada!" },
-        { "layout 255", "KV38T-M", 255, true, mrCancel, "Versão não suportada!" },
+        { "no answer", "KV38T-B", 1, false, "Erro identificando equipamento!" },
+        { "unknown model", "KV38T-X", 1, true, "Equipamento desconhecido!" },
+        { "layout 2", "KV38T-B", 2, true, "Versão não suportada!" },
     };
     for (const auto& c : cases) {
         sim::DeviceSettings s = Device(Numbered(10));
@@ -91,66 +94,22 @@ TEST(ThreadLeitura, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
             faults.push_back({ sim::FaultKind::NoAnswer, 'I', 1 });
         ReadRun run(s, faults);
         run.Run();
-        EXPECT_EQ(run.result, c.result) << c.name;
-        EXPECT_EQ(run.LastStatus(), c.status) << c.name;
-        EXPECT_EQ(run.probe.Log().front(), "status Identificando equipamento...") << c.name;
-        if (c.result == mrCancel) {
-            EXPECT_TRUE(run.buffer.empty()) << c.name;
-            EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty()) << c.name;
-            EXPECT_TRUE(run.probe.OkEnabledAtError()) << c.name;
-        }
-    }
-}
-
-TEST(ThreadLeitura, RepliesThatWouldLoopForEverOrOverrunTheBlockEndTheRun)
-{
-    struct Case {
-        const char* name;
-        sim::Fault fault;
-        std::size_t requests;
-    } const cases[] = {
-        { "read reply without data", { sim::FaultKind::EmptyRead, 'R', 2 }, 2 },
-        { "read reply past the block's end", { sim::FaultKind::ReadPastEnd, 'R', 3 }, 3 },
-    };
-    for (const auto& c : cases) {
-        ReadRun run(Device(Numbered(150)), { c.fault });
-        run.Run();
         EXPECT_EQ(run.result, mrCancel) << c.name;
-        EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!") << c.name;
-        EXPECT_EQ(ReadAddresses(run.connection.Device()).size(), c.requests) << c.name;
-        EXPECT_EQ(run.buffer.size(), 150u) << c.name;
+        EXPECT_EQ(run.LastStatus(), c.status) << c.name;
+        EXPECT_TRUE(run.buffer.empty()) << c.name;
+        EXPECT_TRUE(run.probe.OkEnabledAtError()) << c.name;
+        EXPECT_EQ(run.probe.StatusColourAtError(), QColor(Qt::red)) << c.name;
     }
-}
-
-TEST(ThreadLeitura, ASizeBeyondTheProgressBarsRangeIsRefusedBeforeReading)
-{
-    sim::DeviceSettings s = Device(Numbered(10));
-    s.reportedSize = 0x80000000u;
-    ReadRun run(s);
-    run.Run();
-    EXPECT_EQ(run.result, mrCancel);
-    EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
-    EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty());
-    EXPECT_TRUE(run.buffer.empty());
 }
 
 TEST(ThreadLeitura, APortThatFailsMidwayEndsTheRunWithTheStepsErrorText)
 {
-    struct Case {
-        char command;
-        std::string status;
-    } const cases[] = {
-        { 'I', "Erro identificando equipamento!" },
-        { 'R', "Erro lendo configurações!" },
-    };
-    for (const auto& c : cases) {
-        ReadRun run(Device(Numbered(192)), { { sim::FaultKind::Hangup, c.command, c.command == 'R' ? 2 : 1 } });
-        run.Run();
-        EXPECT_EQ(run.result, mrCancel) << c.command;
-        EXPECT_EQ(run.LastStatus(), c.status) << c.command;
-        EXPECT_EQ(run.probe.Log().back(), "erro") << c.command;
-        EXPECT_TRUE(run.probe.OkEnabledAtError()) << c.command;
-    }
+    ReadRun run(Device(Numbered(192)), { { sim::FaultKind::Hangup, 'R', 2 } });
+    run.Run();
+    EXPECT_EQ(run.result, mrCancel);
+    EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
+    EXPECT_EQ(run.probe.Log().back(), "erro");
+    EXPECT_TRUE(run.probe.OkEnabledAtError());
 }
 
 TEST(ThreadLeitura, TheCloseBoxEndsTheDialogAtOnceAndDestroyingTheWorkerWaitsForIt)

@@ -1,21 +1,18 @@
 // The small pieces of the user interface: spin edit, port list and picker,
 // error box text, speed list.
 
-#include "platform/ErrorBox.h"
-#include "platform/PortPicker.h"
-#include "platform/SerialPort.h"
-#include "platform/SerialPortList.h"
-#include "platform/SpinEdit.h"
 #include "support/PtyPair.h"
 #include "ui/Baudrates.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/PortPicker.h"
+#include "ui/widgets/SerialPortList.h"
+#include "ui/widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <climits>
-#include <fstream>
 #include <unistd.h>
 
 TEST(SpinEdit, ValuesSetByTheProgramAreClamped)
@@ -40,7 +37,8 @@ TEST(SpinEdit, TypedTextIsClampedAndEmptyTextReadsAsTheMinimum)
     const struct {
         const char* typed;
         int value;
-    } cases[] = { { "42", 42 }, { "999", 127 }, { "0", 1 }, { "", 1 }, { "99999999999999999999999", 127 }, { "12ab", 12 } };
+    } cases[] = { { "42", 42 },  { "999", 127 }, { "0", 1 }, { "", 1 }, { "99999999999999999999999", 127 },
+                  { "12ab", 12 } };
     for (const auto& c : cases) {
         edit.selectAll();
         QTest::keyClick(&edit, Qt::Key_Delete);
@@ -98,18 +96,6 @@ TEST(Baudrates, IndexAndSpeedMapBothWays)
     EXPECT_EQ(BaudrateDoIndice(4), 9600u);
 }
 
-TEST(SerialPortList, OnlyLinksToPseudoTerminalsAreTakenFromTheFolder)
-{
-    QTemporaryDir folder;
-    PtyPair pty;
-    const std::string dir = folder.path().toStdString();
-    ASSERT_EQ(symlink(pty.SlavePath().c_str(), (dir + "/ttyVirtual").c_str()), 0);
-    ASSERT_EQ(symlink("/dev/null", (dir + "/notASerialPort").c_str()), 0);
-    ASSERT_EQ(symlink("/nowhere/at/all", (dir + "/dangling").c_str()), 0);
-    std::ofstream(dir + "/plainFile") << "x";
-    EXPECT_EQ(PseudoTerminalLinks(folder.path()), QStringList { folder.path() + "/ttyVirtual" });
-}
-
 TEST(SerialPortList, TheListIsSortedWithoutRegardToCaseAndHasNoRepeats)
 {
     QTemporaryDir folder;
@@ -127,16 +113,19 @@ TEST(SerialPortList, TheListIsSortedWithoutRegardToCaseAndHasNoRepeats)
         EXPECT_LE(ports[i - 1].compare(ports[i], Qt::CaseInsensitive), 0);
 }
 
-TEST(PortPicker, ShowsNoChoiceForAnUnlistedNameAndWritesPicksIntoThePort)
+TEST(PortPicker, ShowsNoChoiceForAnUnlistedNameAndReportsEachPick)
 {
-    SerialPort port("/dev/kv38t-not-present");
     PortPicker picker;
-    picker.Bind(port);
+    picker.Preselect("/dev/kv38t-not-present");
     EXPECT_EQ(picker.currentIndex(), -1);
-    EXPECT_EQ(port.PortName(), "/dev/kv38t-not-present");
 
+    QStringList picked;
+    QObject::connect(&picker, &PortPicker::PortPicked, [&](const QString& name) { picked << name; });
     picker.addItems({ "/dev/kv38t-a", "/dev/kv38t-b" });
+    picker.Preselect("/dev/kv38t-a");
+    EXPECT_EQ(picker.currentText(), "/dev/kv38t-a");
+    EXPECT_TRUE(picked.isEmpty());
     picker.setFocus();
     QTest::keyClick(&picker, Qt::Key_End);
-    EXPECT_EQ(port.PortName(), "/dev/kv38t-b");
+    EXPECT_EQ(picked, QStringList { "/dev/kv38t-b" });
 }

@@ -38,7 +38,8 @@ void WorkerThread::Synchronize(const std::function<void()>& call)
     lock.unlock();
     // Served by the event loop, unless WaitFor gets to it first; the call
     // dies with context_ if neither does.
-    QMetaObject::invokeMethod(&context_, [this] { ServePending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { ServePending(); }, Qt::QueuedConnection);
     lock.lock();
     changed_.wait(lock, [this] { return pending_ == nullptr; });
     if (handOverError_)

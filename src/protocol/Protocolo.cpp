@@ -2,17 +2,12 @@
 
 #include "Cp1252.h"
 #include "ProtocoloLow.h"
+#include "WireFormat.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The reply's letter is the request's in lower case.
-constexpr std::uint8_t Resposta(std::uint8_t letra)
-{
-    return static_cast<std::uint8_t>(letra + ('a' - 'A'));
-}
 
 // Finds the zero that ends the text starting at inicio within the first fim
 // bytes; returns fim when there is none.
@@ -37,16 +32,16 @@ bool ZqProtocolo::Transacao(std::size_t comprimento, std::size_t& count)
         return false;
     if (!link_.Receber(buffer_.data(), count))
         return false;
-    return count >= 2 && count == std::size_t(buffer_[1]) + 2;
+    return count >= 2 && count == std::size_t { buffer_[1] } + 2;
 }
 
-bool ZqProtocolo::Identificar(QString& Modelo, QString& Versao, std::uint8_t& VersaoConfig,
+bool ZqProtocolo::Identificar(std::string& Modelo, std::string& Versao, std::uint8_t& VersaoConfig,
                               std::uint32_t& TamanhoConfig)
 {
     const std::uint8_t pedido[] = { 'I', 'C', 'F', 'G' };
     std::copy(std::begin(pedido), std::end(pedido), buffer_.begin());
     std::size_t count = 0;
-    if (!Transacao(sizeof pedido, count) || buffer_[0] != Resposta('I'))
+    if (!Transacao(sizeof pedido, count) || buffer_[0] != WireFormat::ReplyLetter('I'))
         return false;
 
     const std::size_t fimModelo = FimDoTexto(buffer_.data(), 2, count);
@@ -60,18 +55,18 @@ bool ZqProtocolo::Identificar(QString& Modelo, QString& Versao, std::uint8_t& Ve
     Modelo = DecodificarCp1252(buffer_.data() + 2, fimModelo - 2);
     Versao = DecodificarCp1252(buffer_.data() + inicioVersao, fimVersao - inicioVersao);
     VersaoConfig = buffer_[posicaoVersaoConfig];
-    TamanhoConfig = LerInteiro(posicaoVersaoConfig + 1);
+    TamanhoConfig = WireFormat::BigEndianAt(buffer_.data() + posicaoVersaoConfig + 1);
     return true;
 }
 
-bool ZqProtocolo::LerBloco(std::uint32_t endereco, std::uint8_t* destino, std::size_t espaco,
-                           std::size_t& n)
+bool ZqProtocolo::LerBloco(std::uint32_t endereco, std::uint8_t* destino, std::size_t espaco, std::size_t& n)
 {
     buffer_[0] = 'R';
     buffer_[1] = 4;
-    EscreverInteiro(2, endereco);
+    WireFormat::PutBigEndian(buffer_.data() + 2, endereco);
     std::size_t count = 0;
-    if (!Transacao(6, count) || buffer_[0] != Resposta('R') || count < 6 || LerInteiro(2) != endereco)
+    if (!Transacao(6, count) || buffer_[0] != WireFormat::ReplyLetter('R') || count < 6
+        || WireFormat::BigEndianAt(buffer_.data() + 2) != endereco)
         return false;
     if (count - 6 > espaco)
         return false;
@@ -86,10 +81,10 @@ bool ZqProtocolo::GravarBloco(std::uint32_t endereco, const std::uint8_t* origem
         return false;
     buffer_[0] = 'W';
     buffer_[1] = static_cast<std::uint8_t>(n + 4);
-    EscreverInteiro(2, endereco);
+    WireFormat::PutBigEndian(buffer_.data() + 2, endereco);
     std::copy_n(origem, n, buffer_.begin() + 6);
     std::size_t count = 0;
-    return Transacao(n + 6, count) && buffer_[0] == Resposta('W');
+    return Transacao(n + 6, count) && buffer_[0] == WireFormat::ReplyLetter('W');
 }
 
 bool ZqProtocolo::Salvar()
@@ -107,19 +102,5 @@ bool ZqProtocolo::ComandoSimples(std::uint8_t letra)
     buffer_[0] = letra;
     buffer_[1] = 0;
     std::size_t count = 0;
-    return Transacao(2, count) && buffer_[0] == Resposta(letra);
-}
-
-void ZqProtocolo::EscreverInteiro(std::size_t posicao, std::uint32_t endereco)
-{
-    for (int i = 0; i < 4; ++i)
-        buffer_[posicao + i] = static_cast<std::uint8_t>(endereco >> (24 - 8 * i));
-}
-
-std::uint32_t ZqProtocolo::LerInteiro(std::size_t posicao) const
-{
-    std::uint32_t valor = 0;
-    for (int i = 0; i < 4; ++i)
-        valor = valor << 8 | buffer_[posicao + i];
-    return valor;
+    return Transacao(2, count) && buffer_[0] == WireFormat::ReplyLetter(letra);
 }

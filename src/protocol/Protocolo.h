@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class ZqProtocoloLow;
 
@@ -23,7 +22,8 @@ public:
     // before the CRC, which must match its length byte.
     bool Transacao(std::size_t comprimento, std::size_t& count);
 
-    bool Identificar(QString& Modelo, QString& Versao, std::uint8_t& VersaoConfig,
+    // The texts come in Windows-1252 and are given in UTF-8.
+    bool Identificar(std::string& Modelo, std::string& Versao, std::uint8_t& VersaoConfig,
                      std::uint32_t& TamanhoConfig);
     // Copies the piece the device chose into destino, which has room for
     // espaco bytes; a reply carrying more than that fails and copies nothing.
@@ -34,9 +34,6 @@ public:
 
 private:
     bool ComandoSimples(std::uint8_t letra);
-    // 32-bit integers travel big-endian inside frames.
-    void EscreverInteiro(std::size_t posicao, std::uint32_t endereco);
-    std::uint32_t LerInteiro(std::size_t posicao) const;
 
     ZqProtocoloLow& link_;
     std::array<std::uint8_t, 260> buffer_ {};

@@ -2,9 +2,9 @@
 
 #include "FormMain.h"
 #include "FormProgresso.h"
-#include "platform/ErrorBox.h"
-#include "platform/FixedDialog.h"
 #include "protocol/Protocolo.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/FixedDialog.h"
 #include "workers/ThreadEscrita.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/Configuracoes.h"
-#include "platform/ModalResult.h"
+#include "ui/widgets/ModalResult.h"
 
 #include <QDialog>
 

@@ -3,12 +3,12 @@
 #include "FormConfigs.h"
 #include "FormConfigsModbus.h"
 #include "FormProgresso.h"
-#include "platform/ErrorBox.h"
-#include "platform/FixedDialog.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
+#include "transfer/Modelos.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/FixedDialog.h"
 #include "ui_FormMain.h"
-#include "workers/Modelos.h"
 #include "workers/ThreadLeitura.h"
 
 #include <QStyle>
@@ -20,9 +20,9 @@ namespace {
 // The configuration dialog of the model; none for a model this tool does not configure.
 TfrmConfigsBase* DialogoDoModelo(const QString& modelo)
 {
-    if (modelo == Modelos::KV38T_B)
+    if (modelo.toStdString() == Modelos::KV38T_B)
         return frmConfigs;
-    if (modelo == Modelos::KV38T_M)
+    if (modelo.toStdString() == Modelos::KV38T_M)
         return frmConfigsModbus;
     return nullptr;
 }
@@ -36,7 +36,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     ui->setupUi(this);
     ApplyFixedDialogBorder(this, Qt::Window);
     ui->btnConectar->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    ui->cmbPorta->Bind(ComPort);
+    ui->cmbPorta->Preselect(QString::fromStdString(ComPort.PortName()));
+    connect(ui->cmbPorta, &PortPicker::PortPicked, this,
+            [this](const QString& name) { ComPort.SetPortName(name.toStdString()); });
     connect(ui->btnConectar, &QPushButton::clicked, this, &TfrmMain::btnConectarClick);
 }
 

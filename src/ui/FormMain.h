@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "FormProgresso.h"
 
-#include "platform/FixedDialog.h"
+#include "ui/widgets/FixedDialog.h"
 #include "ui_FormProgresso.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModalResult.h"
+#include "ui/widgets/ModalResult.h"
 #include "workers/VisaoProgresso.h"
 
 #include <QDialog>

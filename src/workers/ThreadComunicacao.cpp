@@ -1,24 +1,9 @@
 #include "ThreadComunicacao.h"
 
-#include "Modelos.h"
-#include "protocol/Protocolo.h"
-
-ThreadComunicacao::ThreadComunicacao(ZqProtocolo& protocolo, VisaoProgresso& visao)
-    : protocolo(protocolo)
+ThreadComunicacao::ThreadComunicacao(ZqProtocolo& protocoloDaConexao, VisaoProgresso& visao)
+    : protocolo(protocoloDaConexao)
     , visao_(visao)
 {
-}
-
-void ThreadComunicacao::Execute()
-{
-    try {
-        Executar();
-    } catch (...) {
-        // A port that fails (an adapter unplugged) or a failed allocation
-        // ends the run like a failed exchange of the step in progress, so
-        // the dialog never stays without a way out.
-        Falhar(falhaDaEtapa_);
-    }
 }
 
 void ThreadComunicacao::AtualizarStatus(const QString& texto)
@@ -49,28 +34,36 @@ void ThreadComunicacao::Concluir()
     Synchronize([this] { visao_.Concluir(); });
 }
 
-void ThreadComunicacao::Falhar(const QString& texto)
+void ThreadComunicacao::Status(const std::string& text)
 {
-    AtualizarStatus(texto);
+    AtualizarStatus(QString::fromStdString(text));
+}
+
+void ThreadComunicacao::Maximum(int value)
+{
+    AtualizarMaximo(value);
+}
+
+void ThreadComunicacao::Position(int value)
+{
+    AtualizarPosicao(value);
+}
+
+void ThreadComunicacao::Failed(const std::string&)
+{
     SinalizarErro();
 }
 
-bool ThreadComunicacao::VerificarEquipamento()
+void ThreadComunicacao::Done()
 {
-    const QString erroIdentificando = QStringLiteral("Erro identificando equipamento!");
-    IniciarEtapa(erroIdentificando);
-    AtualizarStatus(QStringLiteral("Identificando equipamento..."));
-    if (!protocolo.Identificar(Modelo, Versao, VersaoConfig, Tamanho)) {
-        Falhar(erroIdentificando);
-        return false;
-    }
-    if (Modelo != Modelos::KV38T_B && Modelo != Modelos::KV38T_M) {
-        Falhar(QStringLiteral("Equipamento desconhecido!"));
-        return false;
-    }
-    if (VersaoConfig >= 2) {
-        Falhar(QStringLiteral("Versão não suportada!"));
-        return false;
-    }
+    Concluir();
+}
+
+bool ThreadComunicacao::Accept(const DeviceIdentity& identity)
+{
+    Modelo = QString::fromStdString(identity.Modelo);
+    Versao = QString::fromStdString(identity.Versao);
+    VersaoConfig = identity.VersaoConfig;
+    Tamanho = identity.Tamanho;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "VisaoProgresso.h"
 #include "platform/WorkerThread.h"
+#include "transfer/TransferProgress.h"
 
 #include <QString>
 
@@ -10,10 +11,9 @@
 class ZqProtocolo;
 
 // What the read and write workers share: the fields of the identification,
-// reporting to the progress view through the user-interface thread, the
-// identification check both begin with, and the guarantee that every run
-// ends in exactly one of SinalizarErro or Concluir.
-class ThreadComunicacao : public WorkerThread {
+// and the reports of the worker's transfer, each handed to the progress
+// view on the user-interface thread.
+class ThreadComunicacao : public WorkerThread, private TransferProgress {
 public:
     QString Modelo;
     QString Versao;
@@ -25,10 +25,10 @@ public:
 
 protected:
     // Both are borrowed and must outlive the worker.
-    ThreadComunicacao(ZqProtocolo& protocolo, VisaoProgresso& visao);
+    ThreadComunicacao(ZqProtocolo& protocoloDaConexao, VisaoProgresso& visao);
 
-    // The worker's own sequence, after which the run has ended.
-    virtual void Executar() = 0;
+    // The progress the worker's transfer reports to.
+    TransferProgress& Progresso() { return *this; }
 
     void AtualizarStatus(const QString& texto);
     void AtualizarPosicao(int valor);
@@ -36,20 +36,15 @@ protected:
     void SinalizarErro();
     void Concluir();
 
-    // Reports the failure text and ends the run in SinalizarErro.
-    void Falhar(const QString& texto);
-    // The text a raised error is reported with from here on: that of the
-    // step in progress.
-    void IniciarEtapa(const QString& textoDeFalha) { falhaDaEtapa_ = textoDeFalha; }
-    // Identifies the device and checks model and layout version; on false
-    // the run has already ended in SinalizarErro.
-    bool VerificarEquipamento();
-
     ZqProtocolo& protocolo;
 
 private:
-    void Execute() final;
+    void Status(const std::string& text) override;
+    void Maximum(int value) override;
+    void Position(int value) override;
+    void Failed(const std::string& cause) override;
+    void Done() override;
+    bool Accept(const DeviceIdentity& identity) override;
 
     VisaoProgresso& visao_;
-    QString falhaDaEtapa_;
 };

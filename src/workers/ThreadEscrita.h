@@ -11,12 +11,11 @@
 class ThreadEscrita final : public ThreadComunicacao {
 public:
     // Starts at once; the block is borrowed and must outlive the worker.
-    ThreadEscrita(ZqProtocolo& protocolo, std::span<const std::uint8_t> bloco, VisaoProgresso& visao);
+    ThreadEscrita(ZqProtocolo& protocoloDaConexao, std::span<const std::uint8_t> bloco, VisaoProgresso& visao);
     ~ThreadEscrita() override;
 
     const std::span<const std::uint8_t> Buffer;
 
 private:
-    void Executar() override;
-    bool GravarTudo();
+    void Execute() override;
 };

@@ -12,7 +12,7 @@
 class ThreadLeitura final : public ThreadComunicacao {
 public:
     // Starts at once.
-    ThreadLeitura(ZqProtocolo& protocolo, VisaoProgresso& visao);
+    ThreadLeitura(ZqProtocolo& protocoloDaConexao, VisaoProgresso& visao);
     ~ThreadLeitura() override;
 
     // Exactly Tamanho bytes after a successful run; empty when the run ended
@@ -20,6 +20,5 @@ public:
     std::vector<std::uint8_t> Buffer;
 
 private:
-    void Executar() override;
-    bool LerTudo();
+    void Execute() override;
 };

@@ -103,8 +103,8 @@ std::string CheckDecode(const Bytes& block, std::uint8_t version, const Configur
     Configuracao decoded = before;
     decoded.Decodificar({ exact.get(), block.size() }, version);
     for (std::size_t field = 0; field < std::size(Fields); ++field) {
-        const std::uint32_t expected
-            = Fits(version, field, block.size()) ? StoredValue(block, version, field) : Fields[field].get({});
+        const std::uint32_t expected = Fits(version, field, block.size()) ? StoredValue(block, version, field)
+                                                                          : Fields[field].get({});
         if (std::string fault = FieldFault("Decodificar", field, decoded, expected, version, block.size());
             !fault.empty())
             return fault;
@@ -126,8 +126,8 @@ std::string CheckEncode(const Bytes& block, std::uint8_t version, const Configur
     for (std::size_t field = 0; field < std::size(Fields); ++field) {
         const std::uint32_t expected = Fits(version, field, block.size()) ? Fields[field].get(values)
                                                                           : Fields[field].get({});
-        if (std::string fault
-            = FieldFault("Decodificar after Codificar", field, decoded, expected, version, block.size());
+        if (std::string fault = FieldFault("Decodificar after Codificar", field, decoded, expected, version,
+                                           block.size());
             !fault.empty())
             return fault;
     }

@@ -4,6 +4,5 @@ add_library(kv38t_fuzz_checks STATIC
     ${CMAKE_CURRENT_LIST_DIR}/CodecCheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FuzzInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProtocolCheck.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ScriptedLine.cpp
 )
-target_link_libraries(kv38t_fuzz_checks PUBLIC kv38t_protocol kv38t_config)
+target_link_libraries(kv38t_fuzz_checks PUBLIC kv38t_protocol kv38t_config kv38t_fake_serial)

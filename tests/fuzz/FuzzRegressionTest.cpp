@@ -40,7 +40,8 @@ std::vector<StoredInput> StoredInputs()
 {
     std::vector<StoredInput> inputs;
     for (const char* target : { "protocol", "codec" })
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KV38T_FUZZ_REGRESSIONS) / target))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(KV38T_FUZZ_REGRESSIONS) / target))
             inputs.push_back({ target, entry.path() });
     std::sort(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     return inputs;
@@ -56,11 +57,12 @@ std::vector<std::uint8_t> Contents(const std::filesystem::path& path)
 std::string TestName(const testing::TestParamInfo<StoredInput>& info)
 {
     std::string name = info.param.target + "_" + info.param.path.filename().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
-class FuzzRegression : public testing::TestWithParam<StoredInput> { };
+class FuzzRegression : public testing::TestWithParam<StoredInput> {};
 
 }
 

@@ -2,15 +2,15 @@
 
 #include "ExactCopy.h"
 #include "FuzzInput.h"
-#include "ScriptedLine.h"
+#include "protocol/Cp1252.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
-
-#include <QString>
+#include "protocol/WireFormat.h"
+#include "support/FakeSerialDevice.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
+#include <optional>
 
 // An input is a run of exchanges until it ends. One exchange:
 //   byte     command, modulo 5: Identificar, LerBloco, GravarBloco, Salvar, Reiniciar
@@ -42,15 +42,9 @@ constexpr std::uint8_t ShapeLength = 2;
 constexpr std::uint8_t ShapeAddress = 4;
 constexpr std::uint8_t ShapeCrc = 8;
 
-// The reply's letter is the request's in lower case.
-constexpr std::uint8_t ReplyTo(std::uint8_t request)
-{
-    return static_cast<std::uint8_t>(request + ('a' - 'A'));
-}
-
 std::uint8_t ReplyLetter(Command command)
 {
-    return ReplyTo(RequestLetters[static_cast<int>(command)]);
+    return WireFormat::ReplyLetter(RequestLetters[static_cast<int>(command)]);
 }
 
 Exchange TakeExchange(FuzzInput& in)
@@ -67,20 +61,6 @@ Exchange TakeExchange(FuzzInput& in)
     return exchange;
 }
 
-// 32-bit integers travel big-endian inside frames.
-std::array<std::uint8_t, 4> BigEndianBytes(std::uint32_t value)
-{
-    return { static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
-}
-
-void AppendCrc(Bytes& frame)
-{
-    const std::uint16_t crc = ZqProtocoloLow::CalcularCrc(frame.data(), frame.size());
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-}
-
 Bytes TakeBurst(FuzzInput& in, const Exchange& exchange)
 {
     const std::uint8_t shaping = in.Byte();
@@ -90,56 +70,58 @@ Bytes TakeBurst(FuzzInput& in, const Exchange& exchange)
     if (shaping & ShapeLength && burst.size() >= 2)
         burst[1] = static_cast<std::uint8_t>(burst.size() - 2);
     if (shaping & ShapeAddress && burst.size() >= 6)
-        std::ranges::copy(BigEndianBytes(exchange.address), burst.begin() + 2);
+        WireFormat::PutBigEndian(burst.data() + 2, exchange.address);
     if (shaping & ShapeCrc)
-        AppendCrc(burst);
+        WireFormat::AppendCrc(burst);
     return burst;
 }
 
-void QueueReply(FuzzInput& in, const Exchange& exchange, ScriptedLine& line)
+void QueueReply(FuzzInput& in, const Exchange& exchange, FakeSerialDevice& line)
 {
     for (int bursts = in.Byte() % 4; bursts > 0; --bursts)
-        line.AddBurst(TakeBurst(in, exchange));
-}
-
-std::uint32_t BigEndian(const Bytes& bytes, std::size_t position)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = value << 8 | bytes[position + i];
-    return value;
+        line.AddReply(TakeBurst(in, exchange));
 }
 
 // A frame the device may send back for the letter: letter, length byte
 // counting what follows it, CRC low byte first.
 bool IsReply(const Bytes& read, std::uint8_t letter)
 {
-    if (read.size() < 4 || read[0] != letter || read[1] != read.size() - 4)
-        return false;
-    const std::uint16_t crc = ZqProtocoloLow::CalcularCrc(read.data(), read.size() - 2);
-    return read[read.size() - 2] == (crc & 0xFF) && read[read.size() - 1] == crc >> 8;
+    return read.size() >= 4 && read[0] == letter && read[1] == read.size() - 4
+        && WireFormat::CrcChecks(read.data(), read.size());
 }
 
 Bytes Request(Bytes frame)
 {
-    AppendCrc(frame);
+    WireFormat::AppendCrc(frame);
     return frame;
 }
 
 Bytes AddressedRequest(std::uint8_t letter, std::uint32_t address, const Bytes& data)
 {
     Bytes frame { letter, static_cast<std::uint8_t>(data.size() + 4) };
-    const auto addressBytes = BigEndianBytes(address);
-    frame.insert(frame.end(), addressBytes.begin(), addressBytes.end());
+    WireFormat::AppendBigEndian(frame, address);
     frame.insert(frame.end(), data.begin(), data.end());
     return Request(std::move(frame));
 }
 
+// Where the zero-terminated text starting at the position ends in the
+// reply's bytes before its CRC; none when it runs past them.
+std::optional<std::size_t> TextEnd(const Bytes& read, std::size_t start)
+{
+    const auto end = read.end() - 2;
+    if (start >= read.size() - 2)
+        return std::nullopt;
+    const auto zero = std::find(read.begin() + static_cast<long>(start), end, 0);
+    if (zero == end)
+        return std::nullopt;
+    return static_cast<std::size_t>(zero - read.begin());
+}
+
 // The texts, the layout version and the size must all come from the frame
 // just received: the buffer still holds older frames' bytes past it.
-std::string CheckIdentificar(ZqProtocolo& protocolo, const ScriptedLine& line)
+std::string CheckIdentificar(ZqProtocolo& protocolo, const FakeSerialDevice& line)
 {
-    QString modelo, versao;
+    std::string modelo, versao;
     std::uint8_t versaoConfig = 0;
     std::uint32_t tamanho = 0;
     const bool ok = protocolo.Identificar(modelo, versao, versaoConfig, tamanho);
@@ -150,13 +132,14 @@ std::string CheckIdentificar(ZqProtocolo& protocolo, const ScriptedLine& line)
     const Bytes& read = line.LastRead();
     if (!IsReply(read, 'i'))
         return "Identificar accepted a reply that is no identification frame";
-    const std::size_t fimModelo = 2 + static_cast<std::size_t>(modelo.size());
-    const std::size_t posicaoVersaoConfig = fimModelo + 1 + static_cast<std::size_t>(versao.size()) + 1;
-    if (posicaoVersaoConfig + 5 > read.size() - 2)
+    const auto fimModelo = TextEnd(read, 2);
+    const auto fimVersao = fimModelo ? TextEnd(read, *fimModelo + 1) : std::nullopt;
+    if (!fimVersao || *fimVersao + 5 >= read.size() - 2)
         return "Identificar reported texts or figures beyond the end of the reply";
-    if (read[fimModelo] != 0 || read[posicaoVersaoConfig - 1] != 0)
-        return "Identificar's texts do not end at the reply's zeros";
-    if (read[posicaoVersaoConfig] != versaoConfig || BigEndian(read, posicaoVersaoConfig + 1) != tamanho)
+    if (modelo != DecodificarCp1252(read.data() + 2, *fimModelo - 2)
+        || versao != DecodificarCp1252(read.data() + *fimModelo + 1, *fimVersao - *fimModelo - 1))
+        return "Identificar's texts are not the reply's texts up to their zeros";
+    if (read[*fimVersao + 1] != versaoConfig || WireFormat::BigEndianAt(read.data() + *fimVersao + 2) != tamanho)
         return "Identificar's layout version or size are not the reply's";
     return {};
 }
@@ -166,7 +149,7 @@ std::string CheckIdentificar(ZqProtocolo& protocolo, const ScriptedLine& line)
 // one, and catches only what goes further out.
 constexpr std::size_t Guard = 16;
 
-std::string CheckLerBloco(ZqProtocolo& protocolo, const ScriptedLine& line, const Exchange& exchange)
+std::string CheckLerBloco(ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange)
 {
     Bytes before(Guard + exchange.room + Guard);
     for (std::size_t i = 0; i < before.size(); ++i)
@@ -180,8 +163,8 @@ std::string CheckLerBloco(ZqProtocolo& protocolo, const ScriptedLine& line, cons
         return "LerBloco reported more bytes than the room given";
     // Letter, length byte, address, data, CRC.
     const Bytes& read = line.LastRead();
-    const bool fits = IsReply(read, 'r') && read.size() >= 8 && BigEndian(read, 2) == exchange.address
-        && read.size() - 8 <= exchange.room;
+    const bool fits = IsReply(read, 'r') && read.size() >= 8
+        && WireFormat::BigEndianAt(read.data() + 2) == exchange.address && read.size() - 8 <= exchange.room;
     if (ok != fits)
         return ok ? "LerBloco accepted a reply that is no answer to its request or does not fit"
                   : "LerBloco refused a reply that fits";
@@ -198,7 +181,7 @@ std::string CheckLerBloco(ZqProtocolo& protocolo, const ScriptedLine& line, cons
 }
 
 // The source is exactly the given bytes on the heap, so reading past it is caught.
-std::string CheckGravarBloco(ZqProtocolo& protocolo, const ScriptedLine& line, const Exchange& exchange)
+std::string CheckGravarBloco(ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange)
 {
     const auto origem = ExactCopy(exchange.data);
     const bool ok = protocolo.GravarBloco(exchange.address, origem.get(), exchange.data.size());
@@ -211,17 +194,17 @@ std::string CheckGravarBloco(ZqProtocolo& protocolo, const ScriptedLine& line, c
     return {};
 }
 
-std::string CheckComandoSimples(bool ok, const ScriptedLine& line, std::uint8_t letra)
+std::string CheckComandoSimples(bool ok, const FakeSerialDevice& line, std::uint8_t letra)
 {
     if (line.Written() != Request({ letra, 0 }))
         return "a command without data sent another frame than its request";
-    if (ok != IsReply(line.LastRead(), ReplyTo(letra)))
+    if (ok != IsReply(line.LastRead(), WireFormat::ReplyLetter(letra)))
         return ok ? "a command without data accepted a reply that is no acknowledgement"
                   : "a command without data refused an acknowledgement";
     return {};
 }
 
-std::string Run(const Exchange& exchange, ZqProtocolo& protocolo, const ScriptedLine& line)
+std::string Run(const Exchange& exchange, ZqProtocolo& protocolo, const FakeSerialDevice& line)
 {
     switch (exchange.command) {
     case Command::Identificar:
@@ -243,7 +226,7 @@ std::string Run(const Exchange& exchange, ZqProtocolo& protocolo, const Scripted
 std::string FirstProtocolFault(std::span<const std::uint8_t> input)
 {
     FuzzInput in(input);
-    ScriptedLine line;
+    FakeSerialDevice line;
     ZqProtocoloLow link(&line);
     // On the heap, so that a step past the end of its frame buffer (beyond
     // the object's few bytes of alignment padding) lands in

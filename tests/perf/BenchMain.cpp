@@ -12,8 +12,8 @@
 #include "SimulatorProcess.h"
 #include "TransferRun.h"
 #include "WholeToolConnection.h"
-#include "platform/ApplicationLook.h"
 #include "ui/FormProgresso.h"
+#include "ui/widgets/ApplicationLook.h"
 
 #include <QApplication>
 
@@ -135,8 +135,9 @@ bool BenchBlock(const std::string& simulator, std::size_t size, int runs, bool w
                 TransferTable& table)
 {
     SimulatorProcess device(simulator, SimulatorOptions(size));
-    if (warmUp && !Report("warm-up read " + std::to_string(size) + " B",
-                          MeasureRead(device.PortPath(), Turnaround, dialog), 1, 1))
+    if (warmUp
+        && !Report("warm-up read " + std::to_string(size) + " B", MeasureRead(device.PortPath(), Turnaround, dialog), 1,
+                   1))
         return false;
     std::vector<TransferFigures> reads;
     std::vector<TransferFigures> writes;

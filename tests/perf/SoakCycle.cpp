@@ -1,9 +1,9 @@
 #include "SoakCycle.h"
 
-#include "DialogRuns.h"
 #include "PtyDevice.h"
-#include "ToolConnection.h"
 #include "config/Configuracoes.h"
+#include "support/ToolConnection.h"
+#include "support/WorkerRuns.h"
 
 #include <exception>
 #include <vector>
@@ -31,18 +31,19 @@ std::string Connection(sim::PtyDevice& device, TfrmProgresso& dialog, int cycle)
     const int restarts = sim.RestartCount();
     ToolConnection connection(device.PortPath());
 
-    const ReadOutcome read = ReadUnderDialog(connection.protocolo, dialog);
-    if (!read.ok)
-        return "read: " + read.status;
+    ProgressProbe reading(dialog);
+    const ReadUnderDialogResult read = ReadUnderDialog(connection.protocolo, reading, dialog);
+    if (read.result != mrOk)
+        return "read: " + reading.LastStatus();
     if (read.block != sim.Block())
         return "read: the block differs from the device's";
 
     const Bytes written = Changed(read.block, read.layoutVersion, cycle);
     if (written == read.block)
         return "write: the parameters did not change";
-    const RunOutcome write = WriteUnderDialog(connection.protocolo, written, dialog);
-    if (!write.ok)
-        return "write: " + write.status;
+    ProgressProbe writing(dialog);
+    if (WriteUnderDialog(connection.protocolo, written, writing, dialog) != mrOk)
+        return "write: " + writing.LastStatus();
     if (sim.SavedBlock() != written)
         return "write: the saved block differs from the one written";
 

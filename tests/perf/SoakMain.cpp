@@ -11,8 +11,8 @@
 #include "ProcessFigures.h"
 #include "PtyDevice.h"
 #include "SoakCycle.h"
-#include "platform/ApplicationLook.h"
 #include "ui/FormProgresso.h"
+#include "ui/widgets/ApplicationLook.h"
 
 #include <QApplication>
 
@@ -71,8 +71,8 @@ int main(int argc, char** argv)
 
     sim::PtyDevice device({});
     TfrmProgresso dialog;
-    const MarkdownTable table({ "after cycle", "failures", "threads", "open descriptors", "resident (VmRSS)",
-                                "time for these cycles" });
+    const MarkdownTable table(
+        { "after cycle", "failures", "threads", "open descriptors", "resident (VmRSS)", "time for these cycles" });
     const ProcessFigures start = ProcessFigures::Now();
     std::cout << table.Heading() << "\n"
               << table.Row({ "(start)", "", std::to_string(start.threads), std::to_string(start.descriptors),
@@ -112,10 +112,12 @@ int main(int argc, char** argv)
     std::cout << "\n";
     Verdict verdict;
     verdict.Check(failures == 0, std::to_string(failures) + " failed cycles of " + std::to_string(cycles));
-    verdict.Check(after.threads <= first.threads, "threads " + std::to_string(first.threads)
-                      + " after the first cycle, " + std::to_string(after.threads) + " at the end");
-    verdict.Check(after.descriptors <= first.descriptors, "open descriptors " + std::to_string(first.descriptors)
-                      + " after the first cycle, " + std::to_string(after.descriptors) + " at the end");
+    verdict.Check(after.threads <= first.threads,
+                  "threads " + std::to_string(first.threads) + " after the first cycle, "
+                      + std::to_string(after.threads) + " at the end");
+    verdict.Check(after.descriptors <= first.descriptors,
+                  "open descriptors " + std::to_string(first.descriptors) + " after the first cycle, "
+                      + std::to_string(after.descriptors) + " at the end");
     char grew[128];
     std::snprintf(grew, sizeof grew, "resident memory grew by %ld KiB after cycle %d, %.2f KiB a cycle (at most %.2f)",
                   growth, settledCycle, perCycle, FlatKiBPerCycle);

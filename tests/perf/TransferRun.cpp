@@ -1,9 +1,9 @@
 #include "TransferRun.h"
 
-#include "DialogRuns.h"
 #include "LineTime.h"
-#include "ToolConnection.h"
-#include "platform/SerialTimeouts.h"
+#include "platform/serial/SerialTimeouts.h"
+#include "support/ToolConnection.h"
+#include "support/WorkerRuns.h"
 
 #include <functional>
 #include <sys/resource.h>
@@ -23,22 +23,23 @@ Seconds CpuUsed()
 
 Seconds Floor(const CountingSerialDevice::Counts& counts, std::chrono::microseconds turnaround)
 {
-    return sim::LineTime(counts.bytes) + counts.silences * SerialTimeouts::ReadInterval
-        + counts.exchanges * turnaround;
+    return sim::LineTime(counts.bytes) + counts.silences * SerialTimeouts::ReadInterval + counts.exchanges * turnaround;
 }
 
-TransferFigures Measure(const std::string& portPath, std::chrono::microseconds turnaround,
-                        const std::function<RunOutcome(ZqProtocolo&, TransferFigures&)>& run)
+// Times one run of a worker under the dialog, which reports through the probe.
+TransferFigures Measure(const std::string& portPath, std::chrono::microseconds turnaround, TfrmProgresso& dialog,
+                        const std::function<ModalResult(ZqProtocolo&, ProgressProbe&, TransferFigures&)>& run)
 {
     ToolConnection connection(portPath);
+    ProgressProbe probe(dialog);
     TransferFigures figures;
     const Seconds cpuBefore = CpuUsed();
     const auto start = Clock::now();
-    const RunOutcome outcome = run(connection.protocolo, figures);
+    const ModalResult result = run(connection.protocolo, probe, figures);
     figures.elapsed = Clock::now() - start;
     figures.cpu = CpuUsed() - cpuBefore;
-    figures.ok = outcome.ok;
-    figures.status = outcome.status;
+    figures.ok = result == mrOk;
+    figures.status = probe.LastStatus();
     figures.counts = connection.line.Counted();
     figures.floor = Floor(figures.counts, turnaround);
     return figures;
@@ -56,19 +57,20 @@ double TransferFigures::OwnTimePerExchangeMs() const
     return std::chrono::duration<double, std::milli>(elapsed - counts.inPort).count() / counts.exchanges;
 }
 
-TransferFigures MeasureRead(const std::string& portPath, std::chrono::microseconds turnaround,
-                            TfrmProgresso& dialog)
+TransferFigures MeasureRead(const std::string& portPath, std::chrono::microseconds turnaround, TfrmProgresso& dialog)
 {
-    return Measure(portPath, turnaround, [&](ZqProtocolo& protocolo, TransferFigures& figures) {
-        ReadOutcome read = ReadUnderDialog(protocolo, dialog);
-        figures.block = std::move(read.block);
-        return RunOutcome(read);
-    });
+    return Measure(portPath, turnaround, dialog,
+                   [&](ZqProtocolo& protocolo, ProgressProbe& probe, TransferFigures& figures) {
+                       ReadUnderDialogResult read = ReadUnderDialog(protocolo, probe, dialog);
+                       figures.block = std::move(read.block);
+                       return read.result;
+                   });
 }
 
 TransferFigures MeasureWrite(const std::string& portPath, std::chrono::microseconds turnaround,
                              std::span<const std::uint8_t> block, TfrmProgresso& dialog)
 {
-    return Measure(portPath, turnaround,
-                   [&](ZqProtocolo& protocolo, TransferFigures&) { return WriteUnderDialog(protocolo, block, dialog); });
+    return Measure(portPath, turnaround, dialog, [&](ZqProtocolo& protocolo, ProgressProbe& probe, TransferFigures&) {
+        return WriteUnderDialog(protocolo, block, probe, dialog);
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CountingSerialDevice.h"
+#include "support/CountingSerialDevice.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,7 +35,6 @@ struct TransferFigures {
     double CpuShare() const { return cpu / elapsed; }
 };
 
-TransferFigures MeasureRead(const std::string& portPath, std::chrono::microseconds turnaround,
-                            TfrmProgresso& dialog);
+TransferFigures MeasureRead(const std::string& portPath, std::chrono::microseconds turnaround, TfrmProgresso& dialog);
 TransferFigures MeasureWrite(const std::string& portPath, std::chrono::microseconds turnaround,
                              std::span<const std::uint8_t> block, TfrmProgresso& dialog);

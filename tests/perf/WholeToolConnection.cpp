@@ -19,8 +19,9 @@ std::string ConnectThroughTheWindows(const std::string& portPath)
     UserScript user;
     user.WhenModal("configuration dialog", frmConfigs,
                    [] { QTest::mouseClick(frmConfigs->Controles()->btnGravar, Qt::LeftButton); });
-    user.When("restart question", [] { return FrontMessageBox() != nullptr; },
-              [] { FrontMessageBox()->button(QMessageBox::Yes)->click(); });
+    user.When(
+        "restart question", [] { return FrontMessageBox() != nullptr; },
+        [] { FrontMessageBox()->button(QMessageBox::Yes)->click(); });
     QTest::mouseClick(frmMain->Controles()->btnConectar, Qt::LeftButton);
     const std::string missed = user.Missed();
     DestruirJanelas();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportLog.h"
 #include "workers/VisaoProgresso.h"
 
 #include <QColor>
@@ -10,9 +11,8 @@
 class TfrmProgresso;
 
 // Stands between a worker and the real progress dialog: passes every report
-// on, keeps a log of them ("status ...", "max N", "pos N", "erro",
-// "concluir"), notes how the dialog looks at a failure and then presses its
-// OK button, as a user would.
+// on, logs them, notes how the dialog looks at a failure and then presses
+// its OK button, as a user would.
 class ProgressProbe final : public VisaoProgresso {
 public:
     explicit ProgressProbe(TfrmProgresso& dialog)
@@ -26,17 +26,16 @@ public:
     void SinalizarErro() override;
     void Concluir() override;
 
-    const std::vector<std::string>& Log() const { return log_; }
-    // The reports of one kind ("pos", "max", "status") in order.
-    std::vector<std::string> Only(const std::string& kind) const;
+    const std::vector<std::string>& Log() const { return log_.Entries(); }
+    std::vector<std::string> Only(const std::string& kind) const { return log_.Only(kind); }
+    std::string LastStatus() const { return log_.LastStatus(); }
     bool OkEnabledAtError() const { return okEnabledAtError_; }
     QColor StatusColourAtError() const { return statusColourAtError_; }
     QColor BarColourAtError() const { return barColourAtError_; }
-    bool PressOkOnError = true;
 
 private:
     TfrmProgresso& dialog_;
-    std::vector<std::string> log_;
+    ReportLog log_;
     bool okEnabledAtError_ = false;
     QColor statusColourAtError_;
     QColor barColourAtError_;

@@ -1,23 +1,24 @@
 #pragma once
 
 #include "PtyDevice.h"
-#include "platform/SerialPort.h"
-#include "protocol/Protocolo.h"
-#include "protocol/ProtocoloLow.h"
+#include "ToolConnection.h"
 
-// A simulated device and an open connection to it over a real
-// pseudo-terminal, through the tool's own serial port, link and command set.
+#include <vector>
+
+// A simulated device, with the faults it is to inject, and an open
+// connection to it over a real pseudo-terminal through the tool's own serial
+// port, link and command set.
 struct SimulatedConnection {
     sim::PtyDevice device;
-    SerialPort port;
-    ZqProtocoloLow link { &port };
-    ZqProtocolo protocolo { link };
+    ToolConnection tool;
+    ZqProtocolo& protocolo = tool.protocolo;
 
-    explicit SimulatedConnection(sim::DeviceSettings settings = {})
+    explicit SimulatedConnection(sim::DeviceSettings settings = {}, const std::vector<sim::Fault>& faults = {})
         : device(std::move(settings))
-        , port(device.PortPath())
+        , tool(device.PortPath())
     {
-        link.Abrir();
+        for (const auto& f : faults)
+            device.Device().AddFault(f);
     }
 
     sim::SimulatedDevice& Device() { return device.Device(); }

@@ -1,8 +1,8 @@
 #include "ToolFixture.h"
 
-#include "platform/SpinEdit.h"
 #include "ui/FormMain.h"
 #include "ui/Janelas.h"
+#include "ui/widgets/SpinEdit.h"
 #include "ui_FormMain.h"
 
 #include <QTest>

@@ -39,8 +39,9 @@ void UserScript::When(std::string name, std::function<bool()> condition, std::fu
 
 void UserScript::WhenModal(std::string name, QWidget* window, std::function<void()> action)
 {
-    When(std::move(name), [window] { return QApplication::activeModalWidget() == window && window->isVisible(); },
-         std::move(action));
+    When(
+        std::move(name), [window] { return QApplication::activeModalWidget() == window && window->isVisible(); },
+        std::move(action));
 }
 
 std::string UserScript::Missed() const

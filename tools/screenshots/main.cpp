@@ -2,12 +2,12 @@
 // screenshots FOLDER
 
 #include "DefaultBlock.h"
-#include "platform/ApplicationLook.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
 #include "ui/FormMain.h"
 #include "ui/FormProgresso.h"
 #include "ui/Janelas.h"
+#include "ui/widgets/ApplicationLook.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,21 +6,17 @@ namespace sim {
 
 namespace {
 
-struct Named {
-    FaultKind kind;
-    const char* name;
-};
+    struct Named {
+        FaultKind kind;
+        const char* name;
+    };
 
-constexpr Named Names[] = {
-    { FaultKind::NoAnswer, "no-answer" },
-    { FaultKind::BadCrc, "bad-crc" },
-    { FaultKind::WrongLetter, "wrong-letter" },
-    { FaultKind::WrongAddress, "wrong-address" },
-    { FaultKind::BadLength, "bad-length" },
-    { FaultKind::EmptyRead, "empty-read" },
-    { FaultKind::ReadPastEnd, "read-past-end" },
-    { FaultKind::Hangup, "hangup" },
-};
+    constexpr Named Names[] = {
+        { FaultKind::NoAnswer, "no-answer" },        { FaultKind::BadCrc, "bad-crc" },
+        { FaultKind::WrongLetter, "wrong-letter" },  { FaultKind::WrongAddress, "wrong-address" },
+        { FaultKind::BadLength, "bad-length" },      { FaultKind::EmptyRead, "empty-read" },
+        { FaultKind::ReadPastEnd, "read-past-end" }, { FaultKind::Hangup, "hangup" },
+    };
 
 }
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,65 +18,64 @@ namespace sim {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-// A request whose bytes stop coming for this long is dropped.
-constexpr int FrameSilenceMs = 50;
+    using Clock = std::chrono::steady_clock;
+    // A request whose bytes stop coming for this long is dropped.
+    constexpr int FrameSilenceMs = 50;
 
-[[noreturn]] void Fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-void SleepUntil(Clock::time_point when)
-{
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
-    const timespec ts { static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000) };
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    [[noreturn]] void Fail(const std::string& what)
+    {
+        throw std::runtime_error(what + ": " + std::strerror(errno));
     }
-}
 
-// When the bytes sent from start on would have passed the line.
-Clock::time_point After(Clock::time_point start, std::size_t bytes)
-{
-    return start + std::chrono::ceil<Clock::duration>(LineTime(bytes));
-}
-
-// Makes link point to target, replacing an older link but nothing else: the
-// simulator may run as root, and the path comes from its command line.
-void MakeLink(const std::string& link, const std::string& target)
-{
-    struct stat existing {};
-    if (::lstat(link.c_str(), &existing) == 0) {
-        if (!S_ISLNK(existing.st_mode))
-            throw std::runtime_error(link + ": exists and is not a symbolic link");
-        ::unlink(link.c_str());
+    void SleepUntil(Clock::time_point when)
+    {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+        const timespec ts { static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000) };
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
     }
-    if (::symlink(target.c_str(), link.c_str()) != 0)
-        Fail(link);
-}
 
-// Removes the link if it still leads to target.
-void RemoveLink(const std::string& link, const std::string& target)
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
-        ::unlink(link.c_str());
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(fd, data, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        count -= static_cast<std::size_t>(n);
+    // When the bytes sent from start on would have passed the line.
+    Clock::time_point After(Clock::time_point start, std::size_t bytes)
+    {
+        return start + std::chrono::ceil<Clock::duration>(LineTime(bytes));
     }
-    return true;
-}
+
+    // Makes link point to target, replacing an older link but nothing else: the
+    // simulator may run as root, and the path comes from its command line.
+    void MakeLink(const std::string& link, const std::string& target)
+    {
+        struct stat existing {};
+        if (::lstat(link.c_str(), &existing) == 0) {
+            if (!S_ISLNK(existing.st_mode))
+                throw std::runtime_error(link + ": exists and is not a symbolic link");
+            ::unlink(link.c_str());
+        }
+        if (::symlink(target.c_str(), link.c_str()) != 0)
+            Fail(link);
+    }
+
+    // Removes the link if it still leads to target.
+    void RemoveLink(const std::string& link, const std::string& target)
+    {
+        char buffer[4096];
+        const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+        if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
+            ::unlink(link.c_str());
+    }
+
+    bool WriteAll(int fd, const std::uint8_t* data, std::size_t count)
+    {
+        while (count > 0) {
+            const ssize_t n = ::write(fd, data, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            count -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
 
 }
 

@@ -1,7 +1,7 @@
 #include "SimulatedDevice.h"
 
 #include "DefaultBlock.h"
-#include "protocol/ProtocoloLow.h"
+#include "protocol/WireFormat.h"
 
 #include <algorithm>
 
@@ -9,70 +9,50 @@ namespace sim {
 
 namespace {
 
-constexpr std::size_t MaxReadData = 248;
+    constexpr std::size_t MaxReadData = 248;
 
-void AppendCrc(Bytes& frame)
-{
-    const std::uint16_t crc = ZqProtocoloLow::CalcularCrc(frame.data(), frame.size());
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-}
-
-void AppendBigEndian(Bytes& frame, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        frame.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-std::uint32_t BigEndianAt(const Bytes& frame, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = value << 8 | frame[at + i];
-    return value;
-}
-
-// Letter, length byte and payload, without the CRC.
-Bytes Frame(std::uint8_t letter, const Bytes& payload)
-{
-    Bytes frame;
-    frame.reserve(payload.size() + 4);
-    frame.push_back(letter);
-    frame.push_back(static_cast<std::uint8_t>(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
-
-bool WellFormed(const Bytes& request)
-{
-    if (request.size() < 4 || ZqProtocoloLow::CalcularCrc(request.data(), request.size()) != 0)
-        return false;
-    const std::uint8_t letter = request[0];
-    if (letter == 'I')
-        return request.size() == 6 && request[1] == 'C' && request[2] == 'F' && request[3] == 'G';
-    if (request.size() != std::size_t(request[1]) + 4)
-        return false;
-    return letter == 'R' ? request[1] == 4 : letter == 'W' ? request[1] >= 4 : letter == 'S' || letter == 'X';
-}
-
-void Corrupt(Bytes& frame, FaultKind kind)
-{
-    switch (kind) {
-    case FaultKind::WrongLetter:
-        frame[0] = static_cast<std::uint8_t>(frame[0] ^ 0x20);
-        break;
-    case FaultKind::WrongAddress:
-        // Only read replies echo an address.
-        if (frame[0] == 'r' && frame.size() >= 6)
-            frame[5] = static_cast<std::uint8_t>(frame[5] ^ 0x01);
-        break;
-    case FaultKind::BadLength:
-        frame[1] = static_cast<std::uint8_t>(frame[1] + 1);
-        break;
-    default:
-        break;
+    // The reply to a request letter: letter, length byte and payload, without
+    // the CRC.
+    Bytes Frame(std::uint8_t request, const Bytes& payload)
+    {
+        Bytes frame;
+        frame.reserve(payload.size() + 4);
+        frame.push_back(WireFormat::ReplyLetter(request));
+        frame.push_back(static_cast<std::uint8_t>(payload.size()));
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        return frame;
     }
-}
+
+    bool WellFormed(const Bytes& request)
+    {
+        if (request.size() < 4 || !WireFormat::CrcChecks(request.data(), request.size()))
+            return false;
+        const std::uint8_t letter = request[0];
+        if (letter == 'I')
+            return request.size() == 6 && request[1] == 'C' && request[2] == 'F' && request[3] == 'G';
+        if (request.size() != std::size_t(request[1]) + 4)
+            return false;
+        return letter == 'R' ? request[1] == 4 : letter == 'W' ? request[1] >= 4 : letter == 'S' || letter == 'X';
+    }
+
+    void Corrupt(Bytes& frame, FaultKind kind)
+    {
+        switch (kind) {
+        case FaultKind::WrongLetter:
+            frame[0] = static_cast<std::uint8_t>(frame[0] ^ 0x20);
+            break;
+        case FaultKind::WrongAddress:
+            // Only read replies echo an address.
+            if (frame[0] == 'r' && frame.size() >= 6)
+                frame[5] = static_cast<std::uint8_t>(frame[5] ^ 0x01);
+            break;
+        case FaultKind::BadLength:
+            frame[1] = static_cast<std::uint8_t>(frame[1] + 1);
+            break;
+        default:
+            break;
+        }
+    }
 
 }
 
@@ -101,7 +81,7 @@ Reply SimulatedDevice::Answer(const Bytes& request)
     Bytes frame = Respond(request[0], request, fault);
     if (fault)
         Corrupt(frame, fault->kind);
-    AppendCrc(frame);
+    WireFormat::AppendCrc(frame);
     if (fault && fault->kind == FaultKind::BadCrc)
         frame.back() = static_cast<std::uint8_t>(frame.back() ^ 0xFF);
     Keep({ false, frame });
@@ -117,16 +97,16 @@ Bytes SimulatedDevice::Respond(std::uint8_t command, const Bytes& request, const
         return ReadReply(request, fault);
     case 'W':
         ApplyWrite(request);
-        return Frame('w', {});
+        return Frame('W', {});
     case 'S':
         saved_ = block_;
         ++saves_;
         if (onSave_)
             onSave_(saved_);
-        return Frame('s', {});
+        return Frame('S', {});
     default:
         ++restarts_;
-        return Frame('x', {});
+        return Frame('X', {});
     }
 }
 
@@ -137,13 +117,13 @@ Bytes SimulatedDevice::Identification() const
     payload.insert(payload.end(), settings_.version.begin(), settings_.version.end());
     payload.push_back(0);
     payload.push_back(settings_.layoutVersion);
-    AppendBigEndian(payload, settings_.reportedSize.value_or(static_cast<std::uint32_t>(block_.size())));
-    return Frame('i', payload);
+    WireFormat::AppendBigEndian(payload, settings_.reportedSize.value_or(static_cast<std::uint32_t>(block_.size())));
+    return Frame('I', payload);
 }
 
 Bytes SimulatedDevice::ReadReply(const Bytes& request, const Fault* fault) const
 {
-    const std::uint32_t address = BigEndianAt(request, 2);
+    const std::uint32_t address = WireFormat::BigEndianAt(request.data() + 2);
     const std::size_t size = block_.size();
     const std::size_t left = address < size ? size - address : 0;
     std::size_t count = std::min(settings_.readChunk, left);
@@ -153,15 +133,15 @@ Bytes SimulatedDevice::ReadReply(const Bytes& request, const Fault* fault) const
         count = std::min(left + 8, MaxReadData);
 
     Bytes payload;
-    AppendBigEndian(payload, address);
+    WireFormat::AppendBigEndian(payload, address);
     for (std::size_t i = 0; i < count; ++i)
         payload.push_back(address + i < size ? block_[address + i] : 0xEE);
-    return Frame('r', payload);
+    return Frame('R', payload);
 }
 
 void SimulatedDevice::ApplyWrite(const Bytes& request)
 {
-    const std::uint32_t address = BigEndianAt(request, 2);
+    const std::uint32_t address = WireFormat::BigEndianAt(request.data() + 2);
     const std::size_t count = request[1] - 4u;
     for (std::size_t i = 0; i < count && std::size_t(address) + i < block_.size(); ++i)
         block_[address + i] = request[6 + i];

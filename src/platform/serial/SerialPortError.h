@@ -7,16 +7,11 @@
 // transfer that the operating system reports as failed.
 class SerialPortError : public std::runtime_error {
 public:
-    SerialPortError(const std::string& message, int systemError)
-        : std::runtime_error(message), systemError_(systemError) {}
+    using std::runtime_error::runtime_error;
 
     // "Unable to open com port (Error: N)" with the system's error number.
     static SerialPortError OpenFailed(int systemError);
-    // Names the operation and the system's error text.
+    // Names the operation ("read from", "write to") and the system's text
+    // for the error number, in UTF-8.
     static SerialPortError TransferFailed(const std::string& operation, int systemError);
-
-    int SystemError() const noexcept { return systemError_; }
-
-private:
-    int systemError_;
 };

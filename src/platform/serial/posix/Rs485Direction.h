@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/serial/DirectionMode.h"
+
 #include <linux/serial.h>
 
 // Switches the transmitter of a two-wire RS-485 line: RTS is asserted only
@@ -8,8 +10,6 @@
 // pseudo-terminal) needs nothing.
 class Rs485Direction {
 public:
-    enum class Mode { None, Kernel, RtsToggle };
-
     // Chooses the mode for a freshly opened port and leaves the transmitter off.
     void Configure(int fd);
     void BeginTransmit(int fd) const;
@@ -18,12 +18,12 @@ public:
     // Gives the driver back the RS-485 settings found at Configure.
     void Restore(int fd);
 
-    Mode CurrentMode() const noexcept { return mode_; }
+    DirectionMode Mode() const noexcept { return mode_; }
 
 private:
-    bool TryKernelMode(int fd);
+    bool TryDriverMode(int fd);
 
-    Mode mode_ = Mode::None;
+    DirectionMode mode_ = DirectionMode::None;
     serial_rs485 saved_ {};
     bool savedValid_ = false;
 };

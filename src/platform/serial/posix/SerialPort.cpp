@@ -1,8 +1,9 @@
-#include "SerialPort.h"
+#include "platform/serial/SerialPort.h"
 
 #include "LineSettings.h"
-#include "SerialPortError.h"
-#include "SerialTimeouts.h"
+#include "Rs485Direction.h"
+#include "platform/serial/SerialPortError.h"
+#include "platform/serial/SerialTimeouts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,11 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+struct SerialPort::OpenPort {
+    int fd = -1;
+    Rs485Direction direction;
+};
 
 namespace {
 
@@ -48,72 +54,7 @@ int TakeExclusively(int fd)
     return 0;
 }
 
-}
-
-SerialPort::SerialPort(std::string portName)
-    : portName_(std::move(portName))
-{
-}
-
-SerialPort::~SerialPort()
-{
-    Close();
-}
-
-void SerialPort::Open()
-{
-    if (IsOpen())
-        return;
-    const int fd = ::open(portName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw SerialPortError::OpenFailed(errno);
-
-    int error = isatty(fd) ? TakeExclusively(fd) : ENOTTY;
-    if (error == 0)
-        error = ApplyLineSettings(fd);
-    if (error != 0) {
-        ::close(fd);
-        throw SerialPortError::OpenFailed(error);
-    }
-    direction_.Configure(fd);
-    fd_ = fd;
-}
-
-void SerialPort::Close() noexcept
-{
-    if (!IsOpen())
-        return;
-    direction_.Restore(fd_);
-    tcflush(fd_, TCIOFLUSH);
-    // Exclusive mode stays on the terminal while anyone else holds it open.
-    ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-    fd_ = -1;
-}
-
-int SerialPort::OpenedDescriptor(const std::string& operation) const
-{
-    if (!IsOpen())
-        throw SerialPortError::TransferFailed(operation, EBADF);
-    return fd_;
-}
-
-std::size_t SerialPort::Write(const std::uint8_t* data, std::size_t count)
-{
-    const int fd = OpenedDescriptor("write to");
-    direction_.BeginTransmit(fd);
-    std::size_t written = 0;
-    try {
-        written = WriteAll(fd, data, count);
-    } catch (...) {
-        direction_.EndTransmit(fd);
-        throw;
-    }
-    direction_.EndTransmit(fd);
-    return written;
-}
-
-std::size_t SerialPort::WriteAll(int fd, const std::uint8_t* data, std::size_t count)
+std::size_t WriteAll(int fd, const std::uint8_t* data, std::size_t count)
 {
     const auto deadline = Clock::now() + SerialTimeouts::WriteConstant
         + SerialTimeouts::WritePerByte * static_cast<long>(count);
@@ -134,9 +75,84 @@ std::size_t SerialPort::WriteAll(int fd, const std::uint8_t* data, std::size_t c
     return written;
 }
 
+}
+
+const char* const SerialPort::DefaultPortName = "/dev/ttyS0";
+
+SerialPort::SerialPort(std::string portName)
+    : portName_(std::move(portName))
+{
+}
+
+SerialPort::~SerialPort()
+{
+    Close();
+}
+
+DirectionMode SerialPort::Direction() const noexcept
+{
+    return open_ ? open_->direction.Mode() : DirectionMode::None;
+}
+
+void SerialPort::Open()
+{
+    if (IsOpen())
+        return;
+    const int fd = ::open(portName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw SerialPortError::OpenFailed(errno);
+
+    int error = isatty(fd) ? TakeExclusively(fd) : ENOTTY;
+    if (error == 0)
+        error = ApplyLineSettings(fd);
+    if (error != 0) {
+        ::close(fd);
+        throw SerialPortError::OpenFailed(error);
+    }
+    auto port = std::make_unique<OpenPort>();
+    port->fd = fd;
+    port->direction.Configure(fd);
+    open_ = std::move(port);
+}
+
+void SerialPort::Close() noexcept
+{
+    if (!IsOpen())
+        return;
+    const int fd = open_->fd;
+    open_->direction.Restore(fd);
+    tcflush(fd, TCIOFLUSH);
+    // Exclusive mode stays on the terminal while anyone else holds it open.
+    ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    open_.reset();
+}
+
+SerialPort::OpenPort& SerialPort::Opened(const char* operation) const
+{
+    if (!IsOpen())
+        throw SerialPortError::TransferFailed(operation, EBADF);
+    return *open_;
+}
+
+std::size_t SerialPort::Write(const std::uint8_t* data, std::size_t count)
+{
+    const OpenPort& port = Opened("write to");
+    port.direction.BeginTransmit(port.fd);
+    std::size_t written = 0;
+    try {
+        written = WriteAll(port.fd, data, count);
+    } catch (...) {
+        port.direction.EndTransmit(port.fd);
+        throw;
+    }
+    port.direction.EndTransmit(port.fd);
+    return written;
+}
+
 std::size_t SerialPort::Read(std::uint8_t* buffer, std::size_t max)
 {
-    const int fd = OpenedDescriptor("read from");
+    const int fd = Opened("read from").fd;
     const auto end = Clock::now() + SerialTimeouts::ReadTotal;
     std::size_t received = 0;
     Clock::time_point lastByte;

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "Rs485Direction.h"
+#include "DirectionMode.h"
 #include "SerialDevice.h"
 
+#include <memory>
 #include <string>
 
-// A serial port on a POSIX terminal device, with the fixed line settings,
-// exclusive use and RS-485 direction control. Not bound to a thread: it may
-// pass from one thread to another as long as one uses it at a time.
+// A serial port with the fixed line settings, exclusive use and RS-485
+// direction control. One header for every system; the backend (POSIX
+// termios or Win32) is chosen at build time and keeps its state of an open
+// port in OpenPort. Not bound to a thread: it may pass from one thread to
+// another as long as one uses it at a time.
 class SerialPort final : public SerialDevice {
 public:
-    static constexpr const char* DefaultPortName = "/dev/ttyS0";
+    // The system's first serial port; each backend names it.
+    static const char* const DefaultPortName;
 
     explicit SerialPort(std::string portName = DefaultPortName);
     ~SerialPort() override;
@@ -20,8 +24,9 @@ public:
     const std::string& PortName() const noexcept { return portName_; }
     // Takes effect at the next Open.
     void SetPortName(std::string portName) { portName_ = std::move(portName); }
-    bool IsOpen() const noexcept { return fd_ >= 0; }
-    Rs485Direction::Mode DirectionMode() const noexcept { return direction_.CurrentMode(); }
+    bool IsOpen() const noexcept { return open_ != nullptr; }
+    // None while the port is closed.
+    DirectionMode Direction() const noexcept;
 
     void Open() override;
     void Close() noexcept override;
@@ -29,10 +34,9 @@ public:
     std::size_t Read(std::uint8_t* buffer, std::size_t max) override;
 
 private:
-    int OpenedDescriptor(const std::string& operation) const;
-    std::size_t WriteAll(int fd, const std::uint8_t* data, std::size_t count);
+    struct OpenPort;
+    OpenPort& Opened(const char* operation) const;
 
     std::string portName_;
-    int fd_ = -1;
-    Rs485Direction direction_;
+    std::unique_ptr<OpenPort> open_;
 };

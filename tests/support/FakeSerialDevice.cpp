@@ -1,25 +1,22 @@
-#include "ScriptedLine.h"
+#include "FakeSerialDevice.h"
+
+#include "protocol/WireFormat.h"
 
 #include <algorithm>
 
-void ScriptedLine::AddBurst(Bytes burst)
+void FakeSerialDevice::BeginExchange()
 {
-    bursts_.push_back(std::move(burst));
-}
-
-void ScriptedLine::BeginExchange()
-{
-    lastRead_.clear();
     written_.clear();
+    lastRead_.clear();
 }
 
-std::size_t ScriptedLine::Write(const std::uint8_t* data, std::size_t count)
+std::size_t FakeSerialDevice::Write(const std::uint8_t* data, std::size_t count)
 {
     written_.insert(written_.end(), data, data + count);
     return count;
 }
 
-std::size_t ScriptedLine::Read(std::uint8_t* buffer, std::size_t max)
+std::size_t FakeSerialDevice::Read(std::uint8_t* buffer, std::size_t max)
 {
     lastRead_.clear();
     if (bursts_.empty())
@@ -32,4 +29,10 @@ std::size_t ScriptedLine::Read(std::uint8_t* buffer, std::size_t max)
         bursts_.pop_front();
     std::copy(lastRead_.begin(), lastRead_.end(), buffer);
     return lastRead_.size();
+}
+
+FakeSerialDevice::Bytes WithCrc(FakeSerialDevice::Bytes frame)
+{
+    WireFormat::AppendCrc(frame);
+    return frame;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CountingSerialDevice.h"
-#include "platform/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
 

@@ -17,18 +17,18 @@ void Rs485Direction::Configure(int fd)
     savedValid_ = false;
     int lines = 0;
     if (ioctl(fd, TIOCMGET, &lines) != 0) {
-        mode_ = Mode::None;
+        mode_ = DirectionMode::None;
         return;
     }
-    if (TryKernelMode(fd)) {
-        mode_ = Mode::Kernel;
+    if (TryDriverMode(fd)) {
+        mode_ = DirectionMode::Driver;
         return;
     }
-    mode_ = Mode::RtsToggle;
+    mode_ = DirectionMode::RtsToggle;
     SetRts(fd, false);
 }
 
-bool Rs485Direction::TryKernelMode(int fd)
+bool Rs485Direction::TryDriverMode(int fd)
 {
     if (ioctl(fd, TIOCGRS485, &saved_) != 0)
         return false;
@@ -50,13 +50,13 @@ bool Rs485Direction::TryKernelMode(int fd)
 
 void Rs485Direction::BeginTransmit(int fd) const
 {
-    if (mode_ == Mode::RtsToggle)
+    if (mode_ == DirectionMode::RtsToggle)
         SetRts(fd, true);
 }
 
 void Rs485Direction::EndTransmit(int fd) const
 {
-    if (mode_ == Mode::RtsToggle)
+    if (mode_ == DirectionMode::RtsToggle)
         SetRts(fd, false);
 }
 
@@ -65,5 +65,5 @@ void Rs485Direction::Restore(int fd)
     if (savedValid_)
         ioctl(fd, TIOCSRS485, &saved_);
     savedValid_ = false;
-    mode_ = Mode::None;
+    mode_ = DirectionMode::None;
 }

@@ -1,0 +1,8 @@
+#include "platform/serial/SystemErrorText.h"
+
+#include <cstring>
+
+std::string SystemErrorText(int systemError)
+{
+    return std::strerror(systemError);
+}

@@ -1,0 +1,309 @@
+// The identification check, the read and the write sequences against the
+// simulated device over a real pseudo-terminal, without any window.
+
+#include "transfer/Transfer.h"
+#include "support/TransferRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Bytes Numbered(std::size_t size)
+{
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    return b;
+}
+
+sim::DeviceSettings Device(Bytes block)
+{
+    sim::DeviceSettings s;
+    s.block = std::move(block);
+    return s;
+}
+
+}
+
+TEST(TransferRead, ReadsTheWholeBlockInThePiecesTheDeviceChooses)
+{
+    ReadTransfer run(Device(Numbered(192)));
+    run.Run();
+    EXPECT_EQ(run.outcome, TransferOutcome::Done);
+    EXPECT_EQ(run.block, Numbered(192));
+    EXPECT_EQ(ReadAddresses(run.connection.Device()), (std::vector<std::uint32_t> { 0, 64, 128 }));
+    EXPECT_EQ(run.progress.Log(),
+              (Strings { "status Identificando equipamento...", "status Lendo configurações...", "max 192", "pos 0",
+                         "pos 64", "pos 128", "pos 192", "concluir" }));
+}
+
+TEST(TransferRead, AnEmptyBlockNeedsNoReadExchange)
+{
+    sim::DeviceSettings s = Device({});
+    s.reportedSize = 0;
+    ReadTransfer run(s);
+    run.Run();
+    EXPECT_EQ(run.outcome, TransferOutcome::Done);
+    EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty());
+    EXPECT_EQ(run.progress.Reports().Only("max"), Strings { "0" });
+    EXPECT_EQ(run.progress.Log().back(), "concluir");
+}
+
+TEST(TransferRead, AFailedReadKeepsThePiecesRead)
+{
+    ReadTransfer run(Device(Numbered(192)), { { sim::FaultKind::NoAnswer, 'R', 3 } });
+    run.Run();
+    EXPECT_EQ(run.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
+    EXPECT_EQ(run.progress.Log().back(), "erro");
+    Bytes expected = Numbered(128);
+    expected.resize(192, 0);
+    EXPECT_EQ(run.block, expected);
+}
+
+TEST(TransferRead, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
+{
+    struct Case {
+        const char* name;
+        std::string model;
+        std::uint8_t layout;
+        bool answer;
+        TransferOutcome outcome;
+        std::string status;
+    } const cases[] = {
+        { "no answer", "KV38T-B", 1, false, TransferOutcome::Failed, "Erro identificando equipamento!" },
+        { "unknown model", "KV38T-X", 1, true, TransferOutcome::Failed, "Equipamento desconhecido!" },
+        { "model differing in case", "KV38T-b", 1, true, TransferOutcome::Failed, "Equipamento desconhecido!" },
+        { "-M with layout 0", "KV38T-M", 0, true, TransferOutcome::Done, "Lendo configurações..." },
+        { "-B with layout 1", "KV38T-B", 1, true, TransferOutcome::Done, "Lendo configurações..." },
+        { "layout 2", "KV38T-B", 2, true, TransferOutcome::Failed, "Versão não suportada!" },
+        { "layout 255", "KV38T-M", 255, true, TransferOutcome::Failed, "Versão não suportada!" },
+    };
+    for (const auto& c : cases) {
+        sim::DeviceSettings s = Device(Numbered(10));
+        s.model = c.model;
+        s.layoutVersion = c.layout;
+        std::vector<sim::Fault> faults;
+        if (!c.answer)
+            faults.push_back({ sim::FaultKind::NoAnswer, 'I', 1 });
+        ReadTransfer run(s, faults);
+        run.Run();
+        EXPECT_EQ(run.outcome, c.outcome) << c.name;
+        EXPECT_EQ(run.LastStatus(), c.status) << c.name;
+        EXPECT_EQ(run.progress.Log().front(), "status Identificando equipamento...") << c.name;
+        if (c.outcome == TransferOutcome::Failed) {
+            EXPECT_TRUE(run.block.empty()) << c.name;
+            EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty()) << c.name;
+            EXPECT_TRUE(run.progress.Offered().empty()) << c.name;
+        }
+    }
+}
+
+TEST(TransferRead, RepliesThatWouldLoopForEverOrOverrunTheBlockEndTheRun)
+{
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        std::size_t requests;
+    } const cases[] = {
+        { "read reply without data", { sim::FaultKind::EmptyRead, 'R', 2 }, 2 },
+        { "read reply past the block's end", { sim::FaultKind::ReadPastEnd, 'R', 3 }, 3 },
+    };
+    for (const auto& c : cases) {
+        ReadTransfer run(Device(Numbered(150)), { c.fault });
+        run.Run();
+        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.name;
+        EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!") << c.name;
+        EXPECT_EQ(ReadAddresses(run.connection.Device()).size(), c.requests) << c.name;
+        EXPECT_EQ(run.block.size(), 150u) << c.name;
+    }
+}
+
+TEST(TransferRead, ASizeBeyondTheProgressRangeIsRefusedBeforeReading)
+{
+    sim::DeviceSettings s = Device(Numbered(10));
+    s.reportedSize = 0x80000000u;
+    ReadTransfer run(s);
+    run.Run();
+    EXPECT_EQ(run.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
+    EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty());
+    EXPECT_TRUE(run.block.empty());
+}
+
+TEST(TransferRead, APortThatFailsMidwayEndsTheRunWithTheStepsTextAndThePortsReason)
+{
+    struct Case {
+        char command;
+        std::string status;
+    } const cases[] = {
+        { 'I', "Erro identificando equipamento!" },
+        { 'R', "Erro lendo configurações!" },
+    };
+    for (const auto& c : cases) {
+        ReadTransfer run(Device(Numbered(192)), { { sim::FaultKind::Hangup, c.command, c.command == 'R' ? 2 : 1 } });
+        run.Run();
+        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.command;
+        EXPECT_EQ(run.LastStatus(), c.status) << c.command;
+        EXPECT_EQ(run.progress.Log().back(), "erro") << c.command;
+        EXPECT_EQ(run.progress.Cause(), "Unable to read from com port: Input/output error") << c.command;
+    }
+}
+
+TEST(TransferWrite, WritesTheWholeBlockIn128BytePiecesThenSaves)
+{
+    WriteTransfer run(300);
+    run.Run(Numbered(300));
+    EXPECT_EQ(run.outcome, TransferOutcome::Done);
+    EXPECT_EQ(WrittenPieces(run.connection.Device()), (Pieces { { 0, 128 }, { 128, 128 }, { 256, 44 } }));
+    EXPECT_EQ(run.connection.Device().SavedBlock(), Numbered(300));
+    EXPECT_EQ(run.Saves(), 1u);
+    EXPECT_EQ(run.progress.Log(),
+              (Strings { "status Identificando equipamento...", "status Gravando configurações...", "max 300", "pos 0",
+                         "pos 128", "pos 256", "pos 300", "status Salvando as configurações...", "concluir" }));
+}
+
+TEST(TransferWrite, BlockSizesAtThePieceBoundaries)
+{
+    struct Case {
+        std::size_t size;
+        std::size_t pieces;
+    } const cases[] = { { 128, 1 }, { 129, 2 }, { 1, 1 }, { 0, 0 } };
+    for (const auto& c : cases) {
+        WriteTransfer run(c.size);
+        run.Run(Numbered(c.size));
+        EXPECT_EQ(run.outcome, TransferOutcome::Done) << c.size;
+        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.pieces) << c.size;
+        EXPECT_EQ(run.Saves(), 1u) << c.size;
+        EXPECT_EQ(run.connection.Device().SavedBlock(), Numbered(c.size)) << c.size;
+    }
+}
+
+TEST(TransferWrite, ADeviceReplacedByAnUnknownModelGetsNothingWritten)
+{
+    WriteTransfer run(300);
+    run.connection.Device().SetModel("KV38T-Z");
+    run.Run(Numbered(300));
+    EXPECT_EQ(run.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(run.LastStatus(), "Equipamento desconhecido!");
+    EXPECT_TRUE(WrittenPieces(run.connection.Device()).empty());
+    EXPECT_EQ(run.Saves(), 0u);
+}
+
+TEST(TransferWrite, FailuresEndTheRunAndNothingIsSavedAfterAFailedPiece)
+{
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        std::string status;
+        std::size_t pieces;
+        std::size_t saves;
+    } const cases[] = {
+        { "no answer to identification",
+          { sim::FaultKind::NoAnswer, 'I', 1 },
+          "Erro identificando equipamento!",
+          0,
+          0 },
+        { "second piece unanswered", { sim::FaultKind::NoAnswer, 'W', 2 }, "Erro gravando configurações!", 2, 0 },
+        { "first piece with bad CRC", { sim::FaultKind::BadCrc, 'W', 1 }, "Erro gravando configurações!", 1, 0 },
+        { "last piece answered wrongly",
+          { sim::FaultKind::WrongLetter, 'W', 3 },
+          "Erro gravando configurações!",
+          3,
+          0 },
+        { "save unanswered", { sim::FaultKind::NoAnswer, 'S', 1 }, "Erro salvando as configurações!", 3, 1 },
+        { "port gone during a piece", { sim::FaultKind::Hangup, 'W', 2 }, "Erro gravando configurações!", 2, 0 },
+        { "port gone during the save", { sim::FaultKind::Hangup, 'S', 1 }, "Erro salvando as configurações!", 3, 1 },
+    };
+    for (const auto& c : cases) {
+        WriteTransfer run(300, { c.fault });
+        run.Run(Numbered(300));
+        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.name;
+        EXPECT_EQ(run.LastStatus(), c.status) << c.name;
+        EXPECT_EQ(run.progress.Log().back(), "erro") << c.name;
+        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.pieces) << c.name;
+        EXPECT_EQ(run.Saves(), c.saves) << c.name;
+    }
+}
+
+TEST(TransferWrite, ADeviceReportingAnotherSizeGetsNothingWritten)
+{
+    for (const std::size_t deviceSize : { 299u, 301u }) {
+        WriteTransfer run(deviceSize);
+        run.Run(Numbered(300));
+        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << deviceSize;
+        EXPECT_EQ(run.LastStatus(), "Erro gravando configurações!") << deviceSize;
+        EXPECT_TRUE(WrittenPieces(run.connection.Device()).empty()) << deviceSize;
+        EXPECT_EQ(run.Saves(), 0u) << deviceSize;
+    }
+}
+
+// 300 bytes: the identification, pieces of 128, 128 and 44, the save.
+TEST(TransferWrite, AStopEndsTheRunBeforeTheNextExchangeAndACutWriteIsNeverSaved)
+{
+    const struct {
+        int before;
+        std::size_t pieces;
+    } cases[] = { { 1, 0 }, { 2, 0 }, { 3, 1 }, { 4, 2 }, { 5, 3 } };
+    for (const auto& c : cases) {
+        WriteTransfer run(300);
+        run.progress.StopBeforeExchange = c.before;
+        run.Run(Numbered(300));
+        EXPECT_EQ(run.outcome, TransferOutcome::Stopped) << c.before;
+        EXPECT_EQ(run.connection.Device().Requests('I').size(), c.before > 1 ? 1u : 0u) << c.before;
+        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.pieces) << c.before;
+        EXPECT_EQ(run.Saves(), 0u) << c.before;
+        const Strings& log = run.progress.Log();
+        EXPECT_TRUE(std::find(log.begin(), log.end(), "erro") == log.end()) << c.before;
+        EXPECT_TRUE(std::find(log.begin(), log.end(), "concluir") == log.end()) << c.before;
+    }
+}
+
+TEST(TransferRead, AStopEndsTheRunBeforeTheNextRead)
+{
+    ReadTransfer run(Device(Numbered(192)));
+    run.progress.StopBeforeExchange = 3;
+    run.Run();
+    EXPECT_EQ(run.outcome, TransferOutcome::Stopped);
+    EXPECT_EQ(ReadAddresses(run.connection.Device()), (std::vector<std::uint32_t> { 0 }));
+    EXPECT_EQ(run.progress.Log().back(), "pos 64");
+}
+
+TEST(TransferWrite, ARefusedDeviceGetsNothingAfterItsIdentification)
+{
+    WriteTransfer run(300);
+    run.progress.Refuse = true;
+    run.Run(Numbered(300));
+    EXPECT_EQ(run.outcome, TransferOutcome::Refused);
+    ASSERT_EQ(run.progress.Offered().size(), 1u);
+    const DeviceIdentity& offered = run.progress.Offered().front();
+    EXPECT_EQ(offered.Modelo, "KV38T-B");
+    EXPECT_EQ(offered.Versao, "2.01");
+    EXPECT_EQ(offered.VersaoConfig, 1);
+    EXPECT_EQ(offered.Tamanho, 300u);
+    EXPECT_EQ(run.connection.Device().Record().size(), 2u);
+    EXPECT_EQ(run.progress.Log(), Strings { "status Identificando equipamento..." });
+}
+
+TEST(TransferIdentify, TheCheckAloneEndsDoneWithTheIdentity)
+{
+    sim::DeviceSettings s = Device(Numbered(77));
+    s.model = "KV38T-M";
+    s.version = "V\xE7";
+    s.layoutVersion = 0;
+    SimulatedConnection connection(s);
+    RecordingProgress progress;
+    Transfer transfer(connection.protocolo, progress);
+    EXPECT_EQ(transfer.Identify(), TransferOutcome::Done);
+    EXPECT_EQ(transfer.Identity().Modelo, "KV38T-M");
+    EXPECT_EQ(transfer.Identity().Versao, "Vç");
+    EXPECT_EQ(transfer.Identity().VersaoConfig, 0);
+    EXPECT_EQ(transfer.Identity().Tamanho, 77u);
+    EXPECT_EQ(progress.Log(), (Strings { "status Identificando equipamento...", "concluir" }));
+    EXPECT_EQ(connection.Device().Record().size(), 2u);
+}
