@@ -9,18 +9,6 @@
 
 using Strings = std::vector<std::string>;
 
-namespace {
-
-Bytes Numbered(std::size_t size)
-{
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<std::uint8_t>(i * 3 + 1);
-    return b;
-}
-
-}
-
 TEST(ThreadEscrita, HandsEveryReportToTheDialogAndClosesItWithOk)
 {
     WriteRun run(300);

@@ -11,28 +11,9 @@
 
 using Strings = std::vector<std::string>;
 
-namespace {
-
-Bytes Numbered(std::size_t size)
-{
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<std::uint8_t>(i + 1);
-    return b;
-}
-
-sim::DeviceSettings Device(Bytes block)
-{
-    sim::DeviceSettings s;
-    s.block = std::move(block);
-    return s;
-}
-
-}
-
 TEST(ThreadLeitura, HandsEveryReportToTheDialogAndClosesItWithOk)
 {
-    ReadRun run(Device(Numbered(192)));
+    ReadRun run(DeviceWithBlock(Numbered(192)));
     run.Run();
     EXPECT_EQ(run.result, mrOk);
     EXPECT_EQ(run.buffer, Numbered(192));
@@ -43,7 +24,7 @@ TEST(ThreadLeitura, HandsEveryReportToTheDialogAndClosesItWithOk)
 
 TEST(ThreadLeitura, KeepsTheIdentificationForTheConnectFlow)
 {
-    sim::DeviceSettings s = Device(Numbered(40));
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(40));
     s.model = "KV38T-M";
     s.version = "V\xE7";
     s.layoutVersion = 0;
@@ -59,7 +40,7 @@ TEST(ThreadLeitura, KeepsTheIdentificationForTheConnectFlow)
 
 TEST(ThreadLeitura, AFailedReadKeepsThePiecesReadAndShowsTheErrorInRed)
 {
-    ReadRun run(Device(Numbered(192)), { { sim::FaultKind::NoAnswer, 'R', 3 } });
+    ReadRun run(DeviceWithBlock(Numbered(192)), { { sim::FaultKind::NoAnswer, 'R', 3 } });
     run.Run();
     EXPECT_EQ(run.result, mrCancel);
     EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
@@ -86,7 +67,7 @@ TEST(ThreadLeitura, AFailedIdentificationCheckShowsItsTextInRedWithOkEnabled)
         { "layout 2", "KV38T-B", 2, true, "Versão não suportada!" },
     };
     for (const auto& c : cases) {
-        sim::DeviceSettings s = Device(Numbered(10));
+        sim::DeviceSettings s = DeviceWithBlock(Numbered(10));
         s.model = c.model;
         s.layoutVersion = c.layout;
         std::vector<sim::Fault> faults;
@@ -104,7 +85,7 @@ TEST(ThreadLeitura, AFailedIdentificationCheckShowsItsTextInRedWithOkEnabled)
 
 TEST(ThreadLeitura, APortThatFailsMidwayEndsTheRunWithTheStepsErrorText)
 {
-    ReadRun run(Device(Numbered(192)), { { sim::FaultKind::Hangup, 'R', 2 } });
+    ReadRun run(DeviceWithBlock(Numbered(192)), { { sim::FaultKind::Hangup, 'R', 2 } });
     run.Run();
     EXPECT_EQ(run.result, mrCancel);
     EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
@@ -114,7 +95,7 @@ TEST(ThreadLeitura, APortThatFailsMidwayEndsTheRunWithTheStepsErrorText)
 
 TEST(ThreadLeitura, TheCloseBoxEndsTheDialogAtOnceAndDestroyingTheWorkerWaitsForIt)
 {
-    sim::DeviceSettings s = Device(Numbered(640));
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(640));
     s.turnaround = std::chrono::milliseconds(20);
     ReadRun run(s);
     auto worker = std::make_unique<ThreadLeitura>(run.connection.protocolo, run.probe);

@@ -4,6 +4,7 @@
 #include "transfer/Transfer.h"
 #include "support/TransferRuns.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,28 +12,9 @@
 
 using Strings = std::vector<std::string>;
 
-namespace {
-
-Bytes Numbered(std::size_t size)
-{
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i)
-        b[i] = static_cast<std::uint8_t>(i * 3 + 1);
-    return b;
-}
-
-sim::DeviceSettings Device(Bytes block)
-{
-    sim::DeviceSettings s;
-    s.block = std::move(block);
-    return s;
-}
-
-}
-
 TEST(TransferRead, ReadsTheWholeBlockInThePiecesTheDeviceChooses)
 {
-    ReadTransfer run(Device(Numbered(192)));
+    ReadTransfer run(DeviceWithBlock(Numbered(192)));
     run.Run();
     EXPECT_EQ(run.outcome, TransferOutcome::Done);
     EXPECT_EQ(run.block, Numbered(192));
@@ -44,7 +26,7 @@ TEST(TransferRead, ReadsTheWholeBlockInThePiecesTheDeviceChooses)
 
 TEST(TransferRead, AnEmptyBlockNeedsNoReadExchange)
 {
-    sim::DeviceSettings s = Device({});
+    sim::DeviceSettings s = DeviceWithBlock({});
     s.reportedSize = 0;
     ReadTransfer run(s);
     run.Run();
@@ -56,7 +38,7 @@ TEST(TransferRead, AnEmptyBlockNeedsNoReadExchange)
 
 TEST(TransferRead, AFailedReadKeepsThePiecesRead)
 {
-    ReadTransfer run(Device(Numbered(192)), { { sim::FaultKind::NoAnswer, 'R', 3 } });
+    ReadTransfer run(DeviceWithBlock(Numbered(192)), { { sim::FaultKind::NoAnswer, 'R', 3 } });
     run.Run();
     EXPECT_EQ(run.outcome, TransferOutcome::Failed);
     EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
@@ -85,7 +67,7 @@ TEST(TransferRead, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
         { "layout 255", "KV38T-M", 255, true, TransferOutcome::Failed, "Versão não suportada!" },
     };
     for (const auto& c : cases) {
-        sim::DeviceSettings s = Device(Numbered(10));
+        sim::DeviceSettings s = DeviceWithBlock(Numbered(10));
         s.model = c.model;
         s.layoutVersion = c.layout;
         std::vector<sim::Fault> faults;
@@ -115,7 +97,7 @@ TEST(TransferRead, RepliesThatWouldLoopForEverOrOverrunTheBlockEndTheRun)
         { "read reply past the block's end", { sim::FaultKind::ReadPastEnd, 'R', 3 }, 3 },
     };
     for (const auto& c : cases) {
-        ReadTransfer run(Device(Numbered(150)), { c.fault });
+        ReadTransfer run(DeviceWithBlock(Numbered(150)), { c.fault });
         run.Run();
         EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.name;
         EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!") << c.name;
@@ -126,7 +108,7 @@ TEST(TransferRead, RepliesThatWouldLoopForEverOrOverrunTheBlockEndTheRun)
 
 TEST(TransferRead, ASizeBeyondTheProgressRangeIsRefusedBeforeReading)
 {
-    sim::DeviceSettings s = Device(Numbered(10));
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(10));
     s.reportedSize = 0x80000000u;
     ReadTransfer run(s);
     run.Run();
@@ -146,12 +128,16 @@ TEST(TransferRead, APortThatFailsMidwayEndsTheRunWithTheStepsTextAndThePortsReas
         { 'R', "Erro lendo configurações!" },
     };
     for (const auto& c : cases) {
-        ReadTransfer run(Device(Numbered(192)), { { sim::FaultKind::Hangup, c.command, c.command == 'R' ? 2 : 1 } });
+        ReadTransfer run(DeviceWithBlock(Numbered(192)),
+                         { { sim::FaultKind::Hangup, c.command, c.command == 'R' ? 2 : 1 } });
         run.Run();
         EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.command;
         EXPECT_EQ(run.LastStatus(), c.status) << c.command;
         EXPECT_EQ(run.progress.Log().back(), "erro") << c.command;
-        EXPECT_EQ(run.progress.Cause(), "Unable to read from com port: Input/output error") << c.command;
+        // The hang-up may meet the request's write or the reply's read.
+        EXPECT_THAT(run.progress.Cause(),
+                    testing::MatchesRegex("Unable to (read from|write to) com port: Input/output error"))
+            << c.command;
     }
 }
 
@@ -266,7 +252,7 @@ TEST(TransferWrite, AStopEndsTheRunBeforeTheNextExchangeAndACutWriteIsNeverSaved
 
 TEST(TransferRead, AStopEndsTheRunBeforeTheNextRead)
 {
-    ReadTransfer run(Device(Numbered(192)));
+    ReadTransfer run(DeviceWithBlock(Numbered(192)));
     run.progress.StopBeforeExchange = 3;
     run.Run();
     EXPECT_EQ(run.outcome, TransferOutcome::Stopped);
@@ -292,7 +278,7 @@ TEST(TransferWrite, ARefusedDeviceGetsNothingAfterItsIdentification)
 
 TEST(TransferIdentify, TheCheckAloneEndsDoneWithTheIdentity)
 {
-    sim::DeviceSettings s = Device(Numbered(77));
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(77));
     s.model = "KV38T-M";
     s.version = "V\xE7";
     s.layoutVersion = 0;

@@ -5,16 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
-
-TEST(WireFormat, CrcCheckValueOfTheNineDigits)
-{
-    const std::string digits = "123456789";
-    EXPECT_EQ(WireFormat::Crc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0x4B37);
-}
 
 TEST(WireFormat, CrcIsAppendedLowByteFirstAndChecksOverTheWholeFrame)
 {

@@ -30,9 +30,22 @@ Pieces WrittenPieces(sim::SimulatedDevice& device)
 
 sim::DeviceSettings ZeroDevice(std::size_t size)
 {
+    return DeviceWithBlock(Bytes(size, 0));
+}
+
+sim::DeviceSettings DeviceWithBlock(Bytes block)
+{
     sim::DeviceSettings s;
-    s.block = Bytes(size, 0);
+    s.block = std::move(block);
     return s;
+}
+
+Bytes Numbered(std::size_t size)
+{
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    return b;
 }
 
 ReadTransfer::ReadTransfer(sim::DeviceSettings settings, const std::vector<sim::Fault>& faults)

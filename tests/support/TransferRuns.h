@@ -16,6 +16,10 @@ std::vector<std::uint32_t> ReadAddresses(sim::SimulatedDevice& device);
 Pieces WrittenPieces(sim::SimulatedDevice& device);
 // A device whose block holds size zeros.
 sim::DeviceSettings ZeroDevice(std::size_t size);
+// A device with this block.
+sim::DeviceSettings DeviceWithBlock(Bytes block);
+// A block of the size whose bytes all differ from their neighbours.
+Bytes Numbered(std::size_t size);
 
 // One read through the transfer sequence against a simulated device.
 struct ReadTransfer {
