@@ -11,7 +11,7 @@ int ApplyLineSettings(int fd)
         return errno;
 
     cfmakeraw(&tio);
-    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
     tio.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
     // Non-blocking reads: poll() does all the timing, and a read that returns

@@ -36,7 +36,7 @@ bool Rs485Direction::TryDriverMode(int fd)
 
     serial_rs485 wanted = saved_;
     wanted.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
-    wanted.flags &= ~SER_RS485_RTS_AFTER_SEND;
+    wanted.flags &= ~static_cast<decltype(wanted.flags)>(SER_RS485_RTS_AFTER_SEND);
     wanted.delay_rts_before_send = 0;
     wanted.delay_rts_after_send = 0;
     if (ioctl(fd, TIOCSRS485, &wanted) != 0)
