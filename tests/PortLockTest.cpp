@@ -6,6 +6,7 @@
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/posix/LockFile.h"
 #include "platform/serial/posix/LockFileName.h"
+#include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
 
@@ -51,16 +52,6 @@ pid_t GonePid()
         _exit(0);
     waitpid(child, nullptr, 0);
     return child;
-}
-
-std::string OpenError(SerialPort& port)
-{
-    try {
-        port.Open();
-    } catch (const SerialPortError& e) {
-        return e.what();
-    }
-    return "opened";
 }
 
 // Everything in the folder but the given names.

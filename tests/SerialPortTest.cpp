@@ -1,6 +1,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/posix/PseudoTerminalLinks.h"
+#include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
 
@@ -30,23 +31,6 @@ struct OpenPort {
         port.Open();
     }
 };
-
-Bytes ReadOnce(SerialPort& port, std::size_t max = 256)
-{
-    Bytes buffer(max);
-    buffer.resize(port.Read(buffer.data(), max));
-    return buffer;
-}
-
-std::string OpenError(SerialPort& port)
-{
-    try {
-        port.Open();
-    } catch (const SerialPortError& e) {
-        return e.what();
-    }
-    return "opened";
-}
 
 }
 

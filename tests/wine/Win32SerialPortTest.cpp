@@ -9,6 +9,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/SystemErrorText.h"
+#include "support/PortCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +29,9 @@ struct OpenPort {
     OpenPort() { port.Open(); }
 };
 
-Bytes ReadOnce(SerialPort& port, std::size_t max = 256)
-{
-    Bytes buffer(max);
-    buffer.resize(port.Read(buffer.data(), max));
-    return buffer;
-}
-
 void Cue(SerialPort& port, std::uint8_t cue)
 {
     ASSERT_EQ(port.Write(&cue, 1), 1u);
-}
-
-std::string OpenError(SerialPort& port)
-{
-    try {
-        port.Open();
-    } catch (const SerialPortError& e) {
-        return e.what();
-    }
-    return "opened";
 }
 
 // A handle of the test's own on the port, closed with this object.
