@@ -148,6 +148,21 @@ TEST_F(PortLockTest, AStaleLockIsRemovedAndThePortOpens)
     EXPECT_EQ(Contents(LockPath()), Hdb(getpid()));
 }
 
+TEST_F(PortLockTest, AStaleLockThatCannotBeRemovedLeavesThePortWithoutALockFile)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "only root can leave a lock that the test's user cannot remove";
+    // Root's stale lock in the sticky folder, met by the user nobody.
+    fs::permissions(locks.Path(), fs::perms::all | fs::perms::sticky_bit);
+    const std::string stale = Hdb(GonePid());
+    Write(LockPath(), stale);
+    // The terminal itself may be closed to nobody.
+    const std::string error = OpenErrorAsAnotherUser(port);
+    EXPECT_TRUE(error == "opened" || error == "Unable to open com port (Error: 13)") << error;
+    EXPECT_EQ(Contents(LockPath()), stale);
+    EXPECT_TRUE(Others(locks.Path(), { LockName() }).empty());
+}
+
 TEST_F(PortLockTest, AFailedOpeningLeavesNoLockBehind)
 {
     // Another program holds the terminal without a lock file of its own.
