@@ -1,10 +1,11 @@
 # make run   install what is missing, build, start the tool
 # make test  install what is missing, build, run every test
+# make test-windows  the same for the Windows build of the core, under Wine
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz soak bench demo screenshots format clean
+.PHONY: all deps build run test test-windows test-sanitize fuzz soak bench demo screenshots format clean
 
 all: build
 
@@ -20,6 +21,12 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+
+# The Qt-free core and the Win32 serial port, cross-built with mingw-w64
+# into build-windows/ and run under Wine against the simulator.
+test-windows:
+	scripts/install-deps --windows
+	scripts/test-windows build-windows
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the thread tests under ThreadSanitizer.

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         DestruirJanelas();
         return resultado;
     } catch (const std::exception& e) {
-        ShowErrorBox(nullptr, QString::fromLocal8Bit(e.what()));
+        ShowErrorBox(nullptr, QString::fromUtf8(e.what()));
         return 1;
     }
 }

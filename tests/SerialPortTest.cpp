@@ -1,13 +1,16 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/posix/PseudoTerminalLinks.h"
+#include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,28 +20,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+// Lock files go to a folder of the test's own.
 struct OpenPort {
+    TempFolder locks;
     PtyPair pty;
     SerialPort port { pty.SlavePath() };
-    OpenPort() { port.Open(); }
-};
-
-Bytes ReadOnce(SerialPort& port, std::size_t max = 256)
-{
-    Bytes buffer(max);
-    buffer.resize(port.Read(buffer.data(), max));
-    return buffer;
-}
-
-std::string OpenError(SerialPort& port)
-{
-    try {
+    OpenPort()
+    {
+        port.SetLockFolder(locks.Path());
         port.Open();
-    } catch (const SerialPortError& e) {
-        return e.what();
     }
-    return "opened";
-}
+};
 
 }
 
@@ -97,6 +89,7 @@ TEST(SerialPort, ASecondOpeningIsRefusedAsBusy)
 {
     OpenPort p;
     SerialPort other(p.pty.SlavePath());
+    other.SetLockFolder(p.locks.Path());
     EXPECT_EQ(OpenError(other), "Unable to open com port (Error: 16)");
     EXPECT_FALSE(other.IsOpen());
 }
@@ -107,6 +100,7 @@ TEST(SerialPort, ClosingReleasesThePortForTheNextOpening)
     p.port.Close();
     p.port.Close();
     SerialPort other(p.pty.SlavePath());
+    other.SetLockFolder(p.locks.Path());
     EXPECT_EQ(OpenError(other), "opened");
 }
 
@@ -118,7 +112,9 @@ TEST(SerialPort, AMissingPortIsRefusedWithItsErrorNumber)
 
 TEST(SerialPort, AFileThatIsNoTerminalIsRefused)
 {
+    TempFolder locks;
     SerialPort notATerminal("/dev/null");
+    notATerminal.SetLockFolder(locks.Path());
     EXPECT_EQ(OpenError(notATerminal), "Unable to open com port (Error: 25)");
 }
 
@@ -148,6 +144,38 @@ TEST(SerialPort, AHungUpLineRaisesAReadError)
     } catch (const SerialPortError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to read from com port: Input/output error");
     }
+}
+
+TEST(SerialPort, ClosingGivesTheTerminalBackItsSettings)
+{
+    PtyPair pty;
+    const int own = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(own, 0);
+    termios before {};
+    ASSERT_EQ(tcgetattr(own, &before), 0);
+    cfsetspeed(&before, B9600);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_cflag = (before.c_cflag & ~CSIZE) | CS7 | PARENB;
+    ASSERT_EQ(tcsetattr(own, TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(own, &before), 0);
+
+    TempFolder locks;
+    SerialPort port(pty.SlavePath());
+    port.SetLockFolder(locks.Path());
+    port.Open();
+    termios opened {};
+    ASSERT_EQ(tcgetattr(own, &opened), 0);
+    EXPECT_EQ(cfgetospeed(&opened), B19200);
+    EXPECT_FALSE(opened.c_lflag & ICANON);
+    port.Close();
+
+    termios after {};
+    ASSERT_EQ(tcgetattr(own, &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), B9600);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    close(own);
 }
 
 TEST(SerialPort, APseudoTerminalNeedsNoDirectionControl)

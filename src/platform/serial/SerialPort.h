@@ -15,6 +15,10 @@ class SerialPort final : public SerialDevice {
 public:
     // The system's first serial port; each backend names it.
     static const char* const DefaultPortName;
+    // Linux: the folder of the lock files by which serial programs tell each
+    // other that a port is in use. Windows has none: the system itself
+    // refuses a port that is open.
+    static const char* const DefaultLockFolder;
 
     explicit SerialPort(std::string portName = DefaultPortName);
     ~SerialPort() override;
@@ -24,6 +28,8 @@ public:
     const std::string& PortName() const noexcept { return portName_; }
     // Takes effect at the next Open.
     void SetPortName(std::string portName) { portName_ = std::move(portName); }
+    // Takes effect at the next Open.
+    void SetLockFolder(std::string folder) { lockFolder_ = std::move(folder); }
     bool IsOpen() const noexcept { return open_ != nullptr; }
     // None while the port is closed.
     DirectionMode Direction() const noexcept;
@@ -38,5 +44,6 @@ private:
     OpenPort& Opened(const char* operation) const;
 
     std::string portName_;
+    std::string lockFolder_ = DefaultLockFolder;
     std::unique_ptr<OpenPort> open_;
 };

@@ -24,6 +24,6 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        ShowErrorBox(parent, QString::fromLocal8Bit(e.what()));
+        ShowErrorBox(parent, QString::fromUtf8(e.what()));
     }
 }

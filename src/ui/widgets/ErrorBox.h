@@ -15,5 +15,6 @@ void ShowErrorBox(QWidget* parent, const QString& message);
 QString ErrorBoxText(const QString& message);
 
 // Runs an event handler; an error that escapes it is shown in the error box
-// (Qt's event loop must not be left by an exception).
+// (Qt's event loop must not be left by an exception); its message is UTF-8,
+// as the serial component's are.
 void RunGuarded(QWidget* parent, const std::function<void()>& handler);

@@ -1,6 +1,7 @@
 #include "platform/serial/SerialPort.h"
 
 #include "LineSettings.h"
+#include "PortLock.h"
 #include "Rs485Direction.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/SerialTimeouts.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -16,8 +18,16 @@
 #include <unistd.h>
 
 struct SerialPort::OpenPort {
+    PortLock lock;
     int fd = -1;
+    // The settings the terminal had, given back on closing.
+    termios found {};
     Rs485Direction direction;
+
+    explicit OpenPort(std::string lockFolder)
+        : lock(std::move(lockFolder))
+    {
+    }
 };
 
 namespace {
@@ -41,6 +51,18 @@ short WaitForEvents(int fd, short events, Clock::time_point deadline)
         if (errno != EINTR)
             throw SerialPortError::TransferFailed("wait for", errno);
     }
+}
+
+// The device node the path leads to, links resolved: the node whose lock is
+// taken is the node that is opened.
+std::string DeviceNode(const std::string& portName)
+{
+    char* node = ::realpath(portName.c_str(), nullptr);
+    if (node == nullptr)
+        throw SerialPortError::OpenFailed(errno);
+    std::string path(node);
+    std::free(node);
+    return path;
 }
 
 // Takes the port for this program alone: TIOCEXCL keeps other programs from
@@ -78,6 +100,8 @@ std::size_t WriteAll(int fd, const std::uint8_t* data, std::size_t count)
 }
 
 const char* const SerialPort::DefaultPortName = "/dev/ttyS0";
+// Debian's /var/lock.
+const char* const SerialPort::DefaultLockFolder = "/run/lock";
 
 SerialPort::SerialPort(std::string portName)
     : portName_(std::move(portName))
@@ -98,18 +122,24 @@ void SerialPort::Open()
 {
     if (IsOpen())
         return;
-    const int fd = ::open(portName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // On every failure below, the port's lock goes with it.
+    auto port = std::make_unique<OpenPort>(lockFolder_);
+    const std::string node = DeviceNode(portName_);
+    if (const int error = port->lock.Take(portName_, node))
+        throw SerialPortError::OpenFailed(error);
+    const int fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw SerialPortError::OpenFailed(errno);
 
     int error = isatty(fd) ? TakeExclusively(fd) : ENOTTY;
+    if (error == 0 && tcgetattr(fd, &port->found) != 0)
+        error = errno;
     if (error == 0)
         error = ApplyLineSettings(fd);
     if (error != 0) {
         ::close(fd);
         throw SerialPortError::OpenFailed(error);
     }
-    auto port = std::make_unique<OpenPort>();
     port->fd = fd;
     port->direction.Configure(fd);
     open_ = std::move(port);
@@ -122,6 +152,7 @@ void SerialPort::Close() noexcept
     const int fd = open_->fd;
     open_->direction.Restore(fd);
     tcflush(fd, TCIOFLUSH);
+    tcsetattr(fd, TCSANOW, &open_->found);
     // Exclusive mode stays on the terminal while anyone else holds it open.
     ioctl(fd, TIOCNXCL);
     ::close(fd);

@@ -1,0 +1,83 @@
+#include "Rs485Direction.h"
+
+#include "SleepUntil.h"
+#include "platform/serial/SerialPortError.h"
+#include "platform/serial/SerialTimeouts.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// One byte at 19200 bit/s: start bit, 8 data bits, stop bit.
+constexpr auto CharacterTime = std::chrono::microseconds(10'000'000 / 19200 + 1);
+
+// Waits until the driver's output queue is empty, or the deadline passed.
+void WaitForEmptyQueue(HANDLE port, Clock::time_point deadline)
+{
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status {};
+        if (!ClearCommError(port, &errors, &status))
+            throw SerialPortError::TransferFailed("write to", static_cast<int>(GetLastError()));
+        const auto now = Clock::now();
+        if (status.cbOutQue == 0 || now >= deadline)
+            return;
+        SleepUntil(std::min(deadline, now + CharacterTime * status.cbOutQue));
+    }
+}
+
+}
+
+void Rs485Direction::Configure(HANDLE port)
+{
+    DCB dcb {};
+    dcb.DCBlength = sizeof dcb;
+    if (GetCommState(port, &dcb)) {
+        dcb.fRtsControl = RTS_CONTROL_TOGGLE;
+        if (SetCommState(port, &dcb)) {
+            mode_ = DirectionMode::Driver;
+            return;
+        }
+    }
+    // Many USB adapters' drivers refuse the toggle; RTS is then switched
+    // here, where the driver lets it be switched at all.
+    mode_ = EscapeCommFunction(port, CLRRTS) ? DirectionMode::RtsToggle : DirectionMode::None;
+}
+
+void Rs485Direction::BeginTransmit(HANDLE port)
+{
+    if (mode_ != DirectionMode::RtsToggle)
+        return;
+    sendStart_ = Clock::now();
+    // A port that has gone away fails the write that follows.
+    EscapeCommFunction(port, SETRTS);
+}
+
+void Rs485Direction::EndTransmit(HANDLE port, std::size_t count) const
+{
+    if (mode_ != DirectionMode::RtsToggle)
+        return;
+    // The queue empties once the last byte is in the transmitter, and a USB
+    // adapter holds bytes of its own beyond the driver's sight: RTS drops a
+    // character after the queue is empty, and not before the bytes have had
+    // their time on the line.
+    const auto lineEnd = sendStart_ + CharacterTime * static_cast<std::int64_t>(count + 1);
+    const auto deadline = sendStart_ + SerialTimeouts::WriteConstant
+        + SerialTimeouts::WritePerByte * static_cast<std::int64_t>(count);
+    try {
+        WaitForEmptyQueue(port, deadline);
+    } catch (...) {
+        Release(port);
+        throw;
+    }
+    SleepUntil(std::max(lineEnd, Clock::now() + CharacterTime));
+    Release(port);
+}
+
+void Rs485Direction::Release(HANDLE port) const
+{
+    if (mode_ == DirectionMode::RtsToggle)
+        EscapeCommFunction(port, CLRRTS);
+}
