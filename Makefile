@@ -3,8 +3,9 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize fuzz soak bench demo screenshots format clean
+.PHONY: all deps build run test install package package-check test-sanitize fuzz soak bench demo screenshots format clean
 
 all: build
 
@@ -20,6 +21,18 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+
+# The programs, menu entry, icon, metadata and manual pages under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package, into $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package on a fresh Debian 12 root and tries it (needs root).
+package-check: package
+	scripts/package-check $(BUILD)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the thread tests under ThreadSanitizer.

@@ -16,6 +16,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KV38T2xxConfig"));
+    // The menu entry's name, by which the desktop shows its icon for the windows.
+    QApplication::setDesktopFileName(QStringLiteral("br.kv38t.kv38t2xxconfig"));
     const auto qtTexts = InstallQtPortuguese();
     try {
         ApplyApplicationLook();
