@@ -14,6 +14,8 @@ void ProgressBar::paintEvent(QPaintEvent* event)
         QProgressBar::paintEvent(event);
         return;
     }
+    // Drawn as one step with nothing done: the style draws an empty range as
+    // its busy indicator.
     QStyleOptionProgressBar option;
     initStyleOption(&option);
     option.maximum = option.minimum + 1;
