@@ -4,8 +4,9 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-windows test-sanitize fuzz soak bench demo screenshots format clean
+.PHONY: all deps build run test test-windows install package package-check test-sanitize fuzz soak bench demo screenshots format clean
 
 all: build
 
@@ -27,6 +28,18 @@ test: build
 test-windows:
 	scripts/install-deps --windows
 	scripts/test-windows build-windows
+
+# The programs, menu entry, icon, metadata and manual pages under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package, into $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package on a fresh Debian 12 root and tries it (needs root).
+package-check: package
+	scripts/package-check $(BUILD)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the thread tests under ThreadSanitizer.

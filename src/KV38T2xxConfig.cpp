@@ -5,8 +5,10 @@
 #include "ui/Janelas.h"
 #include "ui/widgets/ApplicationLook.h"
 #include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/QtPortuguese.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <exception>
 
@@ -14,6 +16,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KV38T2xxConfig"));
+    // The menu entry's name, by which the desktop shows its icon for the windows.
+    QApplication::setDesktopFileName(QStringLiteral("br.kv38t.kv38t2xxconfig"));
+    const auto qtTexts = InstallQtPortuguese();
     try {
         ApplyApplicationLook();
         CriarJanelas();

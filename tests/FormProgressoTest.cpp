@@ -121,3 +121,28 @@ TEST(FormProgresso, LayoutAndTexts)
     EXPECT_TRUE(ui->Status->font().bold());
     EXPECT_EQ(ui->Status->text(), "Aguardando status...");
 }
+
+TEST(FormProgresso, AnEmptyRangeIsDrawnAsAnEmptyBarAndKept)
+{
+    TfrmProgresso dialog;
+    auto* bar = dialog.Controles()->Progresso;
+    const auto drawn = [bar] { return bar->grab().toImage(); };
+    dialog.MostrarMaximo(300);
+    dialog.MostrarPosicao(0);
+    const QImage empty = drawn();
+    dialog.MostrarPosicao(150);
+    const QImage half = drawn();
+    ASSERT_FALSE(half == empty);
+
+    for (const int before : { 0, 150, 300 }) {
+        dialog.MostrarMaximo(300);
+        dialog.MostrarPosicao(before);
+        dialog.MostrarMaximo(0);
+        dialog.MostrarPosicao(0);
+        EXPECT_EQ(bar->maximum(), 0) << "from position " << before;
+        EXPECT_TRUE(drawn() == empty) << "from position " << before;
+    }
+    dialog.MostrarMaximo(300);
+    dialog.MostrarPosicao(150);
+    EXPECT_TRUE(drawn() == half);
+}

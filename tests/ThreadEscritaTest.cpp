@@ -4,6 +4,7 @@
 
 #include "workers/ThreadEscrita.h"
 #include "support/WorkerRuns.h"
+#include "ui_FormProgresso.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,20 @@ TEST(ThreadEscrita, ADeviceReplacedByAnUnknownModelGetsNothingWritten)
     EXPECT_EQ(run.LastStatus(), "Equipamento desconhecido!");
     EXPECT_TRUE(WrittenPieces(run.connection.Device()).empty());
     EXPECT_EQ(run.Saves(), 0u);
+}
+
+TEST(ThreadEscrita, AnEmptyBlockIsSavedUnderAnEmptyBar)
+{
+    WriteRun run(0);
+    run.Run({});
+    EXPECT_EQ(run.result, mrOk);
+    EXPECT_EQ(run.probe.Log(),
+              (Strings { "status Identificando equipamento...", "status Gravando configurações...", "max 0", "pos 0",
+                         "status Salvando as configurações...", "concluir" }));
+    auto* bar = run.dialog.Controles()->Progresso;
+    EXPECT_EQ(bar->maximum(), 0);
+    const QImage drawn = bar->grab().toImage();
+    run.dialog.MostrarMaximo(1);
+    run.dialog.MostrarPosicao(0);
+    EXPECT_TRUE(drawn == bar->grab().toImage());
 }

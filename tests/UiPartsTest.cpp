@@ -101,7 +101,7 @@ TEST(SerialPortList, TheListIsSortedWithoutRegardToCaseAndHasNoRepeats)
     QTemporaryDir folder;
     PtyPair pty;
     for (const char* name : { "ttyb", "ttyA", "TTYC" })
-        symlink(pty.SlavePath().c_str(), (folder.path().toStdString() + "/" + name).c_str());
+        ASSERT_EQ(symlink(pty.SlavePath().c_str(), (folder.path().toStdString() + "/" + name).c_str()), 0) << name;
     QStringList ports = AvailableSerialPorts(folder.path());
     QStringList mine;
     for (const QString& p : ports)

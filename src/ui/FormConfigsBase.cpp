@@ -25,7 +25,7 @@ void TfrmConfigsBase::LigarBotoes(QPushButton* btnGravar, QPushButton* btnCancel
     btnGravar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     btnCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     connect(btnGravar, &QPushButton::clicked, this, &TfrmConfigsBase::btnGravarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancelar, &QPushButton::clicked, this, &TfrmConfigsBase::reject);
 }
 
 void TfrmConfigsBase::Carregar(std::span<std::uint8_t> bloco, std::uint8_t VersaoConfig)
@@ -40,6 +40,12 @@ ModalResult TfrmConfigsBase::ShowModal()
 {
     setResult(mrNone);
     return static_cast<ModalResult>(exec());
+}
+
+void TfrmConfigsBase::reject()
+{
+    // Qt's own rejection gives 0, which is no modal result.
+    done(mrCancel);
 }
 
 void TfrmConfigsBase::keyPressEvent(QKeyEvent* event)

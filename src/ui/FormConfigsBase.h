@@ -21,7 +21,11 @@ public:
     // Keeps the block (borrowed for the coming showing) and its layout
     // version, decodes the parameters and shows them.
     void Carregar(std::span<std::uint8_t> bloco, std::uint8_t VersaoConfig);
+    // mrCancel after "Cancelar", the close box or a "Gravar..." run.
     ModalResult ShowModal();
+
+public slots:
+    void reject() override;
 
 protected:
     explicit TfrmConfigsBase(QWidget* parent);

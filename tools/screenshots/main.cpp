@@ -1,29 +1,50 @@
-// Renders the tool's four windows, from the real widgets, into PNG files:
+// Renders the tool's windows, from the real widgets, into PNG files:
 // screenshots FOLDER
+//
+// The progress dialog is shown by a real read against a simulated device
+// that stops answering halfway, so that both pictures of it show states the
+// tool reaches.
 
+#include "CapturingView.h"
+#include "ContextMenuShot.h"
 #include "DefaultBlock.h"
+#include "PtyDevice.h"
+#include "Screenshot.h"
+#include "platform/serial/SerialPort.h"
+#include "protocol/Protocolo.h"
+#include "protocol/ProtocoloLow.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
 #include "ui/FormMain.h"
 #include "ui/FormProgresso.h"
 #include "ui/Janelas.h"
 #include "ui/widgets/ApplicationLook.h"
+#include "ui/widgets/QtPortuguese.h"
+#include "ui_FormConfigs.h"
+#include "workers/ThreadLeitura.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTranslator>
 
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-bool Save(QWidget* window, const QString& folder, const QString& name)
+// The typical 300-byte block, read 64 bytes a reply; the fourth read
+// request goes unanswered. Grabs the dialog at 192 bytes and at the failure.
+void ReadThatFailsHalfway(CapturingView& view)
 {
-    window->show();
-    const bool ok = window->grab().save(QDir(folder).filePath(name));
-    window->hide();
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(QDir(folder).filePath(name)));
-    return ok;
+    sim::PtyDevice device(sim::DeviceSettings {});
+    device.Device().AddFault({ sim::FaultKind::NoAnswer, 'R', 4 });
+    SerialPort port(device.PortPath());
+    ZqProtocoloLow link(&port);
+    ZqProtocolo protocolo(link);
+    link.Abrir();
+    ThreadLeitura leitura(protocolo, view);
+    frmProgresso->ShowModal();
+    leitura.WaitFor();
 }
 
 }
@@ -39,6 +60,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
+    const auto qtTexts = InstallQtPortuguese();
     ApplyApplicationLook();
     CriarJanelas();
 
@@ -46,15 +68,17 @@ int main(int argc, char** argv)
     frmConfigs->Carregar(bloco, 1);
     frmConfigsModbus->Carregar(bloco, 1);
 
-    frmProgresso->MostrarStatus(QStringLiteral("Lendo configurações..."));
-    frmProgresso->MostrarMaximo(300);
-    frmProgresso->MostrarPosicao(192);
+    CapturingView progress(*frmProgresso, 192);
+    ReadThatFailsHalfway(progress);
 
-    bool ok = Save(frmMain, folder, "main.png") && Save(frmProgresso, folder, "progresso.png");
-    frmProgresso->MostrarStatus(QStringLiteral("Erro identificando equipamento!"));
-    frmProgresso->SinalizarErro();
-    ok = ok && Save(frmProgresso, folder, "progresso-erro.png") && Save(frmConfigs, folder, "configs-b.png")
-        && Save(frmConfigsModbus, folder, "configs-m.png");
+    bool ok = SaveScreenshot(GrabWindow(frmMain), folder, "main.png");
+    ok = SaveScreenshot(progress.AtPosition(), folder, "progresso.png") && ok;
+    ok = SaveScreenshot(progress.AtFailure(), folder, "progresso-erro.png") && ok;
+    ok = SaveScreenshot(GrabWindow(frmConfigs), folder, "configs-b.png") && ok;
+    ok = SaveScreenshot(GrabWindow(frmConfigsModbus), folder, "configs-m.png") && ok;
+    ok = SaveScreenshot(GrabWithContextMenu(frmConfigs, frmConfigs->Controles()->editDeviceID), folder,
+                        "configs-b-menu.png")
+        && ok;
     DestruirJanelas();
     return ok ? 0 : 1;
 }
