@@ -1,0 +1,21 @@
+#include "JsonFields.h"
+
+void AddIdentity(nlohmann::ordered_json& object, const DeviceIdentity& identity)
+{
+    object["model"] = identity.Modelo;
+    object["version"] = identity.Versao;
+    object["layout"] = identity.VersaoConfig;
+    object["size"] = identity.Tamanho;
+}
+
+nlohmann::ordered_json ParametersJson(const std::vector<ParameterValue>& values)
+{
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+    for (const ParameterValue& v : values) {
+        if (v.value)
+            parameters[std::string(v.parameter->name)] = *v.value;
+        else
+            parameters[std::string(v.parameter->name)] = nullptr;
+    }
+    return parameters;
+}
