@@ -6,13 +6,38 @@
 #include "ExitStatus.h"
 #include "FilePaths.h"
 #include "RunEnded.h"
+#include "UsageError.h"
 
 namespace {
 
-void RefuseExisting(const std::string& name, CliEnvironment& env)
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const std::string& message, CliEnvironment& env)
 {
-    env.err << name << ": o arquivo já existe; use --force para substituí-lo." << std::endl;
+    env.err << message << std::endl;
     throw RunEnded(ExitStatus::Failure);
+}
+
+[[noreturn]] void RefuseExisting(const std::string& name, CliEnvironment& env)
+{
+    Fail(name + ": o arquivo já existe; use --force para substituí-lo.", env);
+}
+
+// What can be told before the device is read: the file must be new unless
+// replacing it is allowed, and its folder must be there. The write itself
+// checks again.
+void CheckTarget(const fs::path& path, const std::string& name, bool force, CliEnvironment& env)
+{
+    if (!path.has_filename())
+        throw UsageError(name + ": falta o nome do arquivo");
+    std::error_code error;
+    if (!force && fs::exists(fs::symlink_status(path, error)))
+        RefuseExisting(name, env);
+    const fs::file_status folder = fs::status(path.has_parent_path() ? path.parent_path() : fs::path("."), error);
+    if (error)
+        Fail(name + ": " + error.message(), env);
+    if (!fs::is_directory(folder))
+        Fail(name + ": " + std::make_error_code(std::errc::not_a_directory).message(), env);
 }
 
 }
@@ -20,11 +45,8 @@ void RefuseExisting(const std::string& name, CliEnvironment& env)
 int RunBackup(const Invocation& invocation, CliEnvironment& env)
 {
     const std::string& name = invocation.operands.front();
-    const std::filesystem::path path = PathFromUtf8(name);
-    // Told before the device is read; the write itself checks again.
-    std::error_code error;
-    if (!invocation.force && std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        RefuseExisting(name, env);
+    const fs::path path = PathFromUtf8(name);
+    CheckTarget(path, name, invocation.force, env);
 
     DeviceRun run(invocation.port, env);
     run.SetStopNote("nenhum arquivo foi escrito");
@@ -38,8 +60,7 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     } catch (const FileExists&) {
         RefuseExisting(name, env);
     } catch (const FileError& e) {
-        run.Say(name + ": " + e.what());
-        throw RunEnded(ExitStatus::Failure);
+        Fail(name + ": " + e.what(), env);
     }
     run.Say("Backup do " + backup.identity.Modelo + " (" + std::to_string(backup.block.size()) + " bytes) gravado em "
             + name + ".");

@@ -84,15 +84,33 @@ TEST(CliBackupFile, ALinkInTheFilesPlaceCountsAsAnExistingFile)
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
 }
 
-TEST(CliBackupFile, AFileThatCannotBeWrittenEndsWithTheSystemsTextAndLeavesNothing)
+TEST(CliBackupFile, AFolderThatIsNotThereIsToldBeforeTheDeviceIsRead)
 {
     TempFolder folder;
     sim::PtyDevice device(AllKinds[0].Settings());
     const std::string file = (folder / "missing" / "b.json").string();
     const CliResult result = RunKv38t({ "-p", device.PortPath(), "backup", file });
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(file + ": No such file or directory\n"), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("gravado em"), std::string::npos);
+    EXPECT_EQ(result.err, file + ": No such file or directory\n");
+    EXPECT_EQ(Exchanges(device.Device()), "");
+}
+
+TEST(CliBackupFile, AFileThatCannotBeWrittenEndsWithTheSystemsTextAndLeavesNothing)
+{
+    TempFolder folder;
+    const fs::path goneFolder = folder / "gone";
+    fs::create_directory(goneFolder);
+    sim::PtyDevice device(AllKinds[0].Settings());
+    // The folder goes while the block is read, after the first checks.
+    device.Device().OnFrame([&](const sim::FrameRecord& frame) {
+        if (frame.fromTool && frame.bytes[0] == 'R')
+            fs::remove_all(goneFolder);
+    });
+    const std::string file = (goneFolder / "b.json").string();
+    const CliResult result = RunKv38t({ "-p", device.PortPath(), "backup", file });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Exchanges(device.Device()), "IRRRRR");
+    EXPECT_TRUE(result.err.ends_with("\n" + file + ": No such file or directory\n")) << result.err;
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 }
 

@@ -54,6 +54,8 @@ TEST(CliBadInput, CommandLinesAreRefusedBeforeAnythingIsSent)
         { "set without assignments", { "-p", "PORT", "set" }, "set precisa de ao menos um NOME=VALOR" },
         { "backup without file", { "-p", "PORT", "backup" }, "backup precisa de exatamente um ARQUIVO" },
         { "restore with two files", { "-p", "PORT", "restore", "a", "b" }, "restore precisa de exatamente um ARQUIVO" },
+        { "backup into a folder's name", { "-p", "PORT", "backup", "/tmp/" }, "/tmp/: falta o nome do arquivo" },
+        { "backup into no name", { "-p", "PORT", "backup", "" }, ": falta o nome do arquivo" },
     };
     for (const BadInput& c : cases) {
         EXPECT_EQ(ExpectRefused(c, AllKinds[0]), "") << c.what;
