@@ -1,11 +1,15 @@
 #include "Commands.h"
 
 #include "ExitStatus.h"
+#include "FilePaths.h"
 #include "JsonFields.h"
 #include "PortProbe.h"
 #include "ResultOutput.h"
 #include "RunEnded.h"
 #include "StopPoint.h"
+#include "UsageError.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -69,8 +73,13 @@ int Probe(const std::vector<std::string>& ports, bool json, CliEnvironment& env)
 int RunPorts(const Invocation& invocation, CliEnvironment& env)
 {
     SerialPortSearch search = env.portSearch;
-    if (invocation.linkFolder)
+    if (invocation.linkFolder) {
+        // A folder mistyped would only leave its ports out without a word.
+        std::error_code error;
+        if (!std::filesystem::is_directory(PathFromUtf8(*invocation.linkFolder), error))
+            throw UsageError(*invocation.linkFolder + ": não é uma pasta");
         search.linkFolder = *invocation.linkFolder;
+    }
     const std::vector<std::string> ports = SerialPortNames(search);
     if (invocation.probe)
         return Probe(ports, invocation.json, env);
