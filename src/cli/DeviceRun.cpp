@@ -6,6 +6,22 @@
 #include "transfer/StatusTexts.h"
 #include "transfer/Transfer.h"
 
+namespace {
+
+// The step a transfer's status text begins.
+StopPoint::Step StepOf(const std::string& status)
+{
+    if (status == StatusTexts::Lendo)
+        return StopPoint::Step::Reading;
+    if (status == StatusTexts::Gravando)
+        return StopPoint::Step::Writing;
+    if (status == StatusTexts::Salvando)
+        return StopPoint::Step::Saving;
+    return StopPoint::Step::Identifying;
+}
+
+}
+
 DeviceRun::DeviceRun(const std::string& portName, CliEnvironment& env)
     : env_(env)
     , port_(portName)
@@ -69,13 +85,8 @@ void DeviceRun::Restart()
 
 void DeviceRun::StopHere(StopPoint::Step step)
 {
-    if (!env_.stopRequested())
-        return;
-    StopPoint point;
-    point.step = step;
-    point.saved = saved_;
-    point.note = stopNote_;
-    Interrupted(point);
+    if (env_.stopRequested())
+        Interrupted(PointAt(step));
 }
 
 void DeviceRun::Run(const Check& check, const std::function<TransferOutcome(Transfer&)>& steps)
@@ -130,19 +141,17 @@ void DeviceRun::Interrupted(StopPoint point)
 // exchange, after the status of the step that exchange belongs to.
 StopPoint DeviceRun::Where() const
 {
-    const std::string& status = progress_.LastStatus();
-    StopPoint point;
-    point.saved = saved_;
-    point.note = stopNote_;
+    StopPoint point = PointAt(StepOf(progress_.LastStatus()));
     point.done = progress_.PositionReached();
     point.total = progress_.MaximumReported();
-    if (status == StatusTexts::Lendo)
-        point.step = StopPoint::Step::Reading;
-    else if (status == StatusTexts::Gravando)
-        point.step = StopPoint::Step::Writing;
-    else if (status == StatusTexts::Salvando)
-        point.step = StopPoint::Step::Saving;
-    else
-        point.step = StopPoint::Step::Identifying;
+    return point;
+}
+
+StopPoint DeviceRun::PointAt(StopPoint::Step step) const
+{
+    StopPoint point;
+    point.step = step;
+    point.saved = saved_;
+    point.note = stopNote_;
     return point;
 }

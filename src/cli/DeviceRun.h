@@ -66,6 +66,7 @@ private:
     void TellFailureDetail();
     [[noreturn]] void Interrupted(StopPoint point);
     StopPoint Where() const;
+    StopPoint PointAt(StopPoint::Step step) const;
 
     CliEnvironment& env_;
     SerialPort port_;
