@@ -89,7 +89,7 @@ std::string BackupText(const Backup& backup)
     AddIdentity(file, identity);
     file["block"] = ToHexText(backup.block);
     file["parameters"] = ParametersJson(DecodeParameters(identity.Modelo, identity.VersaoConfig, backup.block));
-    return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return JsonText(file);
 }
 
 Backup ParseBackup(std::string_view text)

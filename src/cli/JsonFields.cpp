@@ -19,3 +19,9 @@ nlohmann::ordered_json ParametersJson(const std::vector<ParameterValue>& values)
     }
     return parameters;
 }
+
+std::string JsonText(const nlohmann::ordered_json& value)
+{
+    // Texts are UTF-8 already; replace keeps a stray byte from ending the run.
+    return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}

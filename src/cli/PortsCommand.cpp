@@ -4,7 +4,6 @@
 #include "FilePaths.h"
 #include "JsonFields.h"
 #include "PortProbe.h"
-#include "ResultOutput.h"
 #include "RunEnded.h"
 #include "StopPoint.h"
 #include "UsageError.h"

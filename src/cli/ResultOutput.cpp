@@ -14,12 +14,6 @@ nlohmann::ordered_json IdentityObject(const std::string& port, const DeviceIdent
 
 }
 
-std::string JsonText(const nlohmann::ordered_json& value)
-{
-    // Texts are UTF-8 already; replace keeps a stray byte from ending the run.
-    return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
 void PrintIdentity(std::ostream& out, const std::string& port, const DeviceIdentity& identity, bool json)
 {
     if (json) {

@@ -3,8 +3,6 @@
 #include "ParameterValue.h"
 #include "transfer/DeviceIdentity.h"
 
-#include <nlohmann/json.hpp>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,5 +12,3 @@
 void PrintIdentity(std::ostream& out, const std::string& port, const DeviceIdentity& identity, bool json);
 void PrintParameters(std::ostream& out, const std::string& port, const DeviceIdentity& identity,
                      const std::vector<ParameterValue>& values, bool json);
-// Text a JSON result is printed as: indented, UTF-8, a line end after it.
-std::string JsonText(const nlohmann::ordered_json& value);
