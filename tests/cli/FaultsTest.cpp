@@ -47,8 +47,11 @@ void ExpectFailureOfSet(FaultKind kind, const Step& step)
         EXPECT_EQ(device.Device().SaveCount(), 0) << name;
         EXPECT_EQ(device.Device().SavedBlock(), original) << name;
     }
+    // The port's own reason follows; whether the write of the request or
+    // the read of its reply saw the line go depends on the moment.
     if (kind == FaultKind::Hangup) {
-        EXPECT_NE(result.err.find("Unable to read from com port: Input/output error"), std::string::npos) << name;
+        EXPECT_NE(result.err.find(step.text + "\nUnable to "), std::string::npos) << name << ": " << result.err;
+        EXPECT_NE(result.err.find(" com port: Input/output error\n"), std::string::npos) << name << ": " << result.err;
     }
     EXPECT_EQ(result.out, "") << name;
 }
