@@ -55,10 +55,11 @@ TEST(CliProgress, OnATerminalAFailedStepsTextStaysWithThePortsReasonBelow)
     run.terminal = true;
     const CliResult show = run({ "-p", device.PortPath(), "show" });
     EXPECT_EQ(show.status, 1);
-    EXPECT_TRUE(show.err.ends_with(
-        "\rErro lendo configurações!"
+    // The port's reason may come from the request's write or its reply's read.
+    const std::string failed = "\rErro lendo configurações!"
         + std::string(DisplayWidth("Lendo configurações... [] 64/300") + 30 - DisplayWidth("Erro lendo configurações!"),
                       ' ')
-        + "\nUnable to read from com port: Input/output error\n"))
-        << show.err;
+        + "\nUnable to ";
+    EXPECT_NE(show.err.find(failed), std::string::npos) << show.err;
+    EXPECT_TRUE(show.err.ends_with(" com port: Input/output error\n")) << show.err;
 }
