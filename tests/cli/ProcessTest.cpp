@@ -5,9 +5,14 @@
 #include "PtyDevice.h"
 #include "platform/serial/SerialPort.h"
 #include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
 
 TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
 {
@@ -82,4 +87,26 @@ TEST(CliProcess, HelpShowsEveryCommandWithAnExampleAndVersionTheProjectsVersion)
     const auto version = RunProcess(KV38T_CLI, { "show", "--version" });
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "kv38t 1.01\n");
+}
+
+TEST(CliProcess, TheTwoProgramsTogetherAsATechnicianWouldTryThem)
+{
+    TempFolder folder;
+    const std::filesystem::path port = folder / "ttyKV38T";
+    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--model", "KV38T-M", "--layout", "0" });
+    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const auto set = RunProcess(KV38T_CLI, { "-p", port.string(), "set", "EnderecoModbus=12", "--restart" });
+    EXPECT_EQ(set.status, 0) << set.err;
+    const auto show = RunProcess(KV38T_CLI, { "show", "-p", port.string() });
+    EXPECT_EQ(show.out, "Velocidade: 19200 bps\nEndereço: 12\n");
+    // Listed, not probed: the machine's own ports are not the test's to send to.
+    const auto ports = RunProcess(KV38T_CLI, { "ports", "--link-folder", folder.Path().string() });
+    EXPECT_NE(ports.out.find(port.string() + "\n"), std::string::npos) << ports.out;
+
+    simulator.Signal(SIGTERM);
+    const auto served = simulator.Wait();
+    EXPECT_EQ(served.status, 0);
+    EXPECT_EQ(served.out.rfind(port.string() + "\nsaved: ", 0), 0u) << served.out;
 }
