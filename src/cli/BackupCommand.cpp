@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const std::string& message, CliEnvironment& env)
 {
-    env.err << message << std::endl;
+    env.Tell(message);
     throw RunEnded(ExitStatus::Failure);
 }
 

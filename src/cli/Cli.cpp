@@ -55,7 +55,7 @@ int AfterOutput(int status, CliEnvironment& env)
 {
     if (env.out.flush())
         return status;
-    env.err << "kv38t: não foi possível escrever o resultado na saída padrão" << std::endl;
+    env.Tell("kv38t: não foi possível escrever o resultado na saída padrão");
     return status == ExitStatus::Ok ? ExitStatus::Failure : status;
 }
 
@@ -67,16 +67,15 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env)
     try {
         status = Dispatch(args, env);
     } catch (const UsageError& e) {
-        env.err << "kv38t: " << e.what() << "\n";
+        env.Tell(std::string("kv38t: ") + e.what());
         if (e.ShowHelpHint())
-            env.err << "Use \"kv38t --help\" para ver os comandos e as opções.\n";
+            env.Tell("Use \"kv38t --help\" para ver os comandos e as opções.");
         status = ExitStatus::Usage;
     } catch (const RunEnded& e) {
         status = e.Status();
     } catch (const std::exception& e) {
-        env.err << "kv38t: " << e.what() << "\n";
+        env.Tell(std::string("kv38t: ") + e.what());
         status = ExitStatus::Failure;
     }
-    env.err.flush();
     return AfterOutput(status, env);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 // What a run of kv38t works with besides its arguments: the program's own
 // console and signals, or a test's streams and stop check.
@@ -26,4 +27,8 @@ struct CliEnvironment {
     std::function<bool()> stopRequested = [] { return false; };
     // Where the ports command looks for ports.
     SerialPortSearch portSearch;
+
+    // A whole line on standard error in one write, so that the lines of
+    // runs sharing a log do not mix.
+    void Tell(const std::string& line) const { err << (line + "\n") << std::flush; }
 };

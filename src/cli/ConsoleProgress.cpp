@@ -18,7 +18,7 @@ void ConsoleProgress::Status(const std::string& text)
     if (env_.errIsTerminal)
         Draw();
     else
-        env_.err << text << std::endl;
+        env_.Tell(text);
 }
 
 void ConsoleProgress::Maximum(int value)
@@ -42,7 +42,7 @@ void ConsoleProgress::Failed(const std::string& cause)
         env_.err << "\n";
     drawn_ = 0;
     if (!cause.empty())
-        env_.err << cause << "\n";
+        env_.Tell(cause);
     env_.err.flush();
 }
 
@@ -60,23 +60,21 @@ void ConsoleProgress::ClearLine()
 {
     if (drawn_ == 0)
         return;
-    env_.err << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
+    env_.err << ('\r' + std::string(drawn_, ' ') + '\r') << std::flush;
     drawn_ = 0;
 }
 
 void ConsoleProgress::Say(const std::string& text)
 {
     ClearLine();
-    env_.err << text << std::endl;
+    env_.Tell(text);
 }
 
 void ConsoleProgress::Draw()
 {
     const std::string line = ProgressLine(status_, position_, maximum_, env_.columns);
     const std::size_t width = DisplayWidth(line);
-    env_.err << '\r' << line;
-    if (width < drawn_)
-        env_.err << std::string(drawn_ - width, ' ');
-    env_.err << std::flush;
+    // One write a redraw: the terminal never shows half a line.
+    env_.err << ('\r' + line + std::string(drawn_ > width ? drawn_ - width : 0, ' ')) << std::flush;
     drawn_ = std::max(width, drawn_);
 }

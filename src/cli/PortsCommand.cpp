@@ -42,7 +42,7 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
     StopPoint point;
     point.step = StopPoint::Step::Probing;
     point.port = port;
-    env.err << point.Describe() << std::endl;
+    env.Tell(point.Describe());
     throw RunEnded(ExitStatus::Interrupted);
 }
 
