@@ -71,11 +71,6 @@ bool Parameter::StoredIn(std::size_t blockSize, std::uint8_t layout) const
     return get(decoded) == Marker(*this);
 }
 
-std::span<const Parameter> AllParameters()
-{
-    return Parameters;
-}
-
 std::vector<const Parameter*> ParametersOf(std::string_view model)
 {
     std::vector<const Parameter*> of;

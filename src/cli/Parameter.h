@@ -3,7 +3,6 @@
 #include "config/Configuracoes.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +30,7 @@ struct Parameter {
     bool StoredIn(std::size_t blockSize, std::uint8_t layout) const;
 };
 
-// Every parameter, each variant's in the order of its dialog.
-std::span<const Parameter> AllParameters();
+// The variant's parameters in the order of its dialog.
 std::vector<const Parameter*> ParametersOf(std::string_view model);
 // Null when no variant has a parameter of that name (matched exactly).
 const Parameter* FindParameter(std::string_view name);
