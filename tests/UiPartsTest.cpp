@@ -1,8 +1,8 @@
 // The small pieces of the user interface: spin edit, port list and picker,
 // error box text, speed list.
 
+#include "config/Baudrates.h"
 #include "support/PtyPair.h"
-#include "ui/Baudrates.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/PortPicker.h"
 #include "ui/widgets/SerialPortList.h"

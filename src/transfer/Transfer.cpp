@@ -1,6 +1,7 @@
 #include "Transfer.h"
 
 #include "Modelos.h"
+#include "StatusTexts.h"
 #include "TransferProgress.h"
 #include "protocol/Protocolo.h"
 
@@ -10,10 +11,7 @@
 
 namespace {
 
-constexpr std::string_view ErroIdentificando = "Erro identificando equipamento!";
-constexpr std::string_view ErroLendo = "Erro lendo configurações!";
-constexpr std::string_view ErroGravando = "Erro gravando configurações!";
-constexpr std::string_view ErroSalvando = "Erro salvando as configurações!";
+using namespace StatusTexts;
 
 bool ModeloConhecido(const std::string& modelo)
 {
@@ -74,15 +72,15 @@ TransferOutcome Transfer::Run(const std::function<TransferOutcome()>& steps)
 std::optional<TransferOutcome> Transfer::CheckDevice()
 {
     BeginStep(ErroIdentificando);
-    progress_.Status("Identificando equipamento...");
+    progress_.Status(std::string(Identificando));
     if (progress_.StopRequested())
         return TransferOutcome::Stopped;
     if (!protocolo_.Identificar(identity_.Modelo, identity_.Versao, identity_.VersaoConfig, identity_.Tamanho))
         return Fail(ErroIdentificando);
     if (!ModeloConhecido(identity_.Modelo))
-        return Fail("Equipamento desconhecido!");
+        return Fail(Desconhecido);
     if (identity_.VersaoConfig >= 2)
-        return Fail("Versão não suportada!");
+        return Fail(VersaoNaoSuportada);
     if (!progress_.Accept(identity_))
         return TransferOutcome::Refused;
     return std::nullopt;
@@ -96,7 +94,7 @@ TransferOutcome Transfer::ReadAll(std::vector<std::uint8_t>& bloco)
     if (tamanho > INT_MAX)
         return Fail(ErroLendo);
     bloco.assign(tamanho, 0);
-    Begin("Lendo configurações...", tamanho);
+    Begin(Lendo, tamanho);
     std::uint32_t lidos = 0;
     while (lidos < tamanho) {
         if (progress_.StopRequested())
@@ -120,7 +118,7 @@ TransferOutcome Transfer::WriteAll(std::span<const std::uint8_t> bloco)
     // block that was read.
     if (tamanho != bloco.size())
         return Fail(ErroGravando);
-    Begin("Gravando configurações...", tamanho);
+    Begin(Gravando, tamanho);
     std::uint32_t gravados = 0;
     while (gravados < tamanho) {
         if (progress_.StopRequested())
@@ -137,7 +135,7 @@ TransferOutcome Transfer::WriteAll(std::span<const std::uint8_t> bloco)
 TransferOutcome Transfer::Save()
 {
     BeginStep(ErroSalvando);
-    progress_.Status("Salvando as configurações...");
+    progress_.Status(std::string(Salvando));
     if (progress_.StopRequested())
         return TransferOutcome::Stopped;
     if (!protocolo_.Salvar())

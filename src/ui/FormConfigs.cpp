@@ -1,6 +1,6 @@
 #include "FormConfigs.h"
 
-#include "Baudrates.h"
+#include "config/Baudrates.h"
 #include "ui_FormConfigs.h"
 
 TfrmConfigs* frmConfigs = nullptr;

@@ -1,6 +1,6 @@
 #include "FormConfigsModbus.h"
 
-#include "Baudrates.h"
+#include "config/Baudrates.h"
 #include "ui_FormConfigsModbus.h"
 
 TfrmConfigsModbus* frmConfigsModbus = nullptr;

@@ -17,13 +17,7 @@ Seconds CpuUsed()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return Seconds(t.tv_sec + t.tv_usec / 1e6); };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-Seconds Floor(const CountingSerialDevice::Counts& counts, std::chrono::microseconds turnaround)
-{
-    return sim::LineTime(counts.bytes) + counts.silences * SerialTimeouts::ReadInterval + counts.exchanges * turnaround;
+    return CpuTime(usage);
 }
 
 // Times one run of a worker under the dialog, which reports through the probe.
@@ -41,10 +35,22 @@ TransferFigures Measure(const std::string& portPath, std::chrono::microseconds t
     figures.ok = result == mrOk;
     figures.status = probe.LastStatus();
     figures.counts = connection.line.Counted();
-    figures.floor = Floor(figures.counts, turnaround);
+    figures.floor = LineFloor(figures.counts, turnaround);
     return figures;
 }
 
+}
+
+std::chrono::duration<double> LineFloor(const CountingSerialDevice::Counts& counts,
+                                        std::chrono::microseconds turnaround)
+{
+    return sim::LineTime(counts.bytes) + counts.silences * SerialTimeouts::ReadInterval + counts.exchanges * turnaround;
+}
+
+std::chrono::duration<double> CpuTime(const rusage& usage)
+{
+    const auto seconds = [](const timeval& t) { return Seconds(t.tv_sec + t.tv_usec / 1e6); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double TransferFigures::OverheadPerExchangeMs() const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 class TfrmProgresso;
@@ -34,6 +35,14 @@ struct TransferFigures {
     double OwnTimePerExchangeMs() const;
     double CpuShare() const { return cpu / elapsed; }
 };
+
+// The least time exchanges take: their bytes at 19200 bit/s, the silence
+// that ends each reply shorter than the room the tool reads it into, the
+// device's turnaround each.
+std::chrono::duration<double> LineFloor(const CountingSerialDevice::Counts& counts,
+                                        std::chrono::microseconds turnaround);
+// User and system time.
+std::chrono::duration<double> CpuTime(const rusage& usage);
 
 TransferFigures MeasureRead(const std::string& portPath, std::chrono::microseconds turnaround, TfrmProgresso& dialog);
 TransferFigures MeasureWrite(const std::string& portPath, std::chrono::microseconds turnaround,

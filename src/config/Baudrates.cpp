@@ -8,6 +8,11 @@ constexpr std::uint32_t Velocidades[] = { 9600, 19200, 38400, 76800 };
 
 }
 
+std::span<const std::uint32_t> VelocidadesOferecidas()
+{
+    return Velocidades;
+}
+
 int IndiceDoBaudrate(std::uint32_t baudrate)
 {
     for (int i = 0; i < static_cast<int>(std::size(Velocidades)); ++i)

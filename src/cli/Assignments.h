@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Parameter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A parameter and the value it is to get.
+struct Assignment {
+    const Parameter* parameter;
+    std::uint32_t value;
+};
+
+// Reads set's NAME=VALUE arguments: every name known and given once, every
+// value plain decimal digits within what the parameter allows. Raises
+// UsageError naming the parameter and what it allows; nothing is clamped.
+std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args);
+
+// Why the assignments cannot go to a device of the model (a parameter of
+// the other variant); none when they can.
+std::optional<std::string> MismatchWithModel(const std::vector<Assignment>& assignments, std::string_view model);
+
+// Patches the values into the block as the dialogs do: the record decoded,
+// the named fields changed, all encoded back; every other byte stays. Raises
+// std::runtime_error when the block is too short to hold one of them.
+void ApplyAssignments(const std::vector<Assignment>& assignments, std::vector<std::uint8_t>& block,
+                      std::uint8_t layout);

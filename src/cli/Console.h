@@ -1,0 +1,13 @@
+#pragma once
+
+// The console kv38t runs in.
+namespace Console {
+// Makes the console show the tool's UTF-8 as such (Windows; elsewhere
+// terminals take UTF-8 already).
+void UseUtf8();
+// Whether standard error goes to a terminal, where progress is drawn in
+// place rather than written line by line.
+bool ErrorIsTerminal();
+// The width of that terminal in columns; 80 when it cannot tell.
+int Columns();
+}

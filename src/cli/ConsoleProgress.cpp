@@ -1,0 +1,80 @@
+#include "ConsoleProgress.h"
+
+#include "ProgressLine.h"
+
+#include <algorithm>
+
+ConsoleProgress::ConsoleProgress(CliEnvironment& env)
+    : env_(env)
+{
+}
+
+void ConsoleProgress::Status(const std::string& text)
+{
+    // A new step shows no bar until it reports its maximum.
+    status_ = text;
+    position_ = 0;
+    maximum_ = 0;
+    if (env_.errIsTerminal)
+        Draw();
+    else
+        env_.Tell(text);
+}
+
+void ConsoleProgress::Maximum(int value)
+{
+    maximum_ = value;
+    if (env_.errIsTerminal)
+        Draw();
+}
+
+void ConsoleProgress::Position(int value)
+{
+    position_ = value;
+    if (env_.errIsTerminal)
+        Draw();
+}
+
+void ConsoleProgress::Failed(const std::string& cause)
+{
+    // The failed step's text stays on the terminal's line.
+    if (env_.errIsTerminal && drawn_ > 0)
+        env_.err << "\n";
+    drawn_ = 0;
+    if (!cause.empty())
+        env_.Tell(cause);
+    env_.err.flush();
+}
+
+bool ConsoleProgress::StopRequested()
+{
+    return env_.stopRequested();
+}
+
+bool ConsoleProgress::Accept(const DeviceIdentity& identity)
+{
+    return !accept_ || accept_(identity);
+}
+
+void ConsoleProgress::ClearLine()
+{
+    if (drawn_ == 0)
+        return;
+    env_.err << ('\r' + std::string(drawn_, ' ') + '\r') << std::flush;
+    drawn_ = 0;
+}
+
+void ConsoleProgress::Say(const std::string& text)
+{
+    ClearLine();
+    env_.Tell(text);
+}
+
+void ConsoleProgress::Draw()
+{
+    const std::string line = ProgressLine(status_, position_, maximum_, env_.columns);
+    const std::size_t width = DisplayWidth(line);
+    // One write a redraw: the terminal never shows half a line.
+    env_.err << ('\r' + line + std::string(drawn_ > width ? drawn_ - width : 0, ' ')) << std::flush;
+    drawn_ = std::max(width, drawn_);
+}

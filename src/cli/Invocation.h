@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Command { None, Ports, Identify, Show, Set, Backup, Restore, Restart };
+
+// What the command line asks for.
+struct Invocation {
+    Command command = Command::None;
+    // Empty: the platform's default port.
+    std::string port;
+    // The command's own arguments: NAME=VALUE pairs, or the file.
+    std::vector<std::string> operands;
+    bool json = false;
+    bool probe = false;
+    bool force = false;
+    bool restart = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> linkFolder;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ParameterValue.h"
+#include "transfer/DeviceIdentity.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// The JSON the results and the backup files share: fields in a fixed order,
+// and the text they are written as.
+
+// "model", "version", "layout", "size".
+void AddIdentity(nlohmann::ordered_json& object, const DeviceIdentity& identity);
+// {NAME: number}; null for a parameter the block is too short to hold.
+nlohmann::ordered_json ParametersJson(const std::vector<ParameterValue>& values);
+// Indented, UTF-8, a line end after it.
+std::string JsonText(const nlohmann::ordered_json& value);

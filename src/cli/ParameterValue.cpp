@@ -1,0 +1,31 @@
+#include "ParameterValue.h"
+
+std::string ParameterValue::Line() const
+{
+    std::string line = std::string(parameter->label) + ": ";
+    if (!value)
+        return line + "(fora do bloco de configuração, curto demais)";
+    line += std::to_string(*value);
+    if (parameter->speed)
+        line += " bps";
+    if (parameter->Allows(*value))
+        return line;
+    if (parameter->speed)
+        return line + " (velocidade fora das oferecidas: " + parameter->AllowedText() + ")";
+    return line + " (fora da faixa " + parameter->AllowedText() + ")";
+}
+
+std::vector<ParameterValue> DecodeParameters(std::string_view model, std::uint8_t layout,
+                                             std::span<const std::uint8_t> block)
+{
+    Configuracao configuracao;
+    configuracao.Decodificar(block, layout);
+    std::vector<ParameterValue> values;
+    for (const Parameter* p : ParametersOf(model)) {
+        ParameterValue v { p, std::nullopt };
+        if (p->StoredIn(block.size(), layout))
+            v.value = p->get(configuracao);
+        values.push_back(v);
+    }
+    return values;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "transfer/DeviceIdentity.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// What one identification request found on a port.
+struct PortProbe {
+    std::string port;
+    // What the device reported, when one answered.
+    std::optional<DeviceIdentity> identity;
+    // Empty when a device of a known model and layout answered; else the
+    // step's text (with the port's reason when the port failed), or the
+    // error that kept the port from opening.
+    std::string status;
+    // A stop was asked before the request went out.
+    bool stopped = false;
+};
+
+// Opens the port, sends one identification request through the shared
+// check and closes the port again.
+PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested);

@@ -1,0 +1,95 @@
+#include "Commands.h"
+
+#include "ExitStatus.h"
+#include "FilePaths.h"
+#include "JsonFields.h"
+#include "PortProbe.h"
+#include "RunEnded.h"
+#include "StopPoint.h"
+#include "UsageError.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string ProbeLine(const PortProbe& probe)
+{
+    std::string line = probe.port + ": ";
+    if (probe.identity) {
+        const DeviceIdentity& id = probe.identity.value();
+        line += id.Modelo + ", versão " + id.Versao + ", layout " + std::to_string(id.VersaoConfig) + ", "
+            + std::to_string(id.Tamanho) + " bytes";
+        if (!probe.status.empty())
+            line += " (" + probe.status + ")";
+        return line;
+    }
+    return line + probe.status;
+}
+
+nlohmann::ordered_json PortJson(const PortProbe& probe)
+{
+    nlohmann::ordered_json object;
+    object["port"] = probe.port;
+    if (probe.identity)
+        AddIdentity(object, *probe.identity);
+    if (!probe.status.empty())
+        object["status"] = probe.status;
+    return object;
+}
+
+[[noreturn]] void Interrupted(const std::string& port, CliEnvironment& env)
+{
+    StopPoint point;
+    point.step = StopPoint::Step::Probing;
+    point.port = port;
+    env.Tell(point.Describe());
+    throw RunEnded(ExitStatus::Interrupted);
+}
+
+// Ports are asked one after the other; text lines come as each answers,
+// the JSON array once all have.
+int Probe(const std::vector<std::string>& ports, bool json, CliEnvironment& env)
+{
+    nlohmann::ordered_json results = nlohmann::ordered_json::array();
+    for (const std::string& port : ports) {
+        if (env.stopRequested())
+            Interrupted(port, env);
+        const PortProbe probe = ProbePort(port, env.stopRequested);
+        if (probe.stopped)
+            Interrupted(port, env);
+        if (json)
+            results.push_back(PortJson(probe));
+        else
+            env.out << ProbeLine(probe) << std::endl;
+    }
+    if (json)
+        env.out << JsonText(results);
+    return ExitStatus::Ok;
+}
+
+}
+
+int RunPorts(const Invocation& invocation, CliEnvironment& env)
+{
+    SerialPortSearch search = env.portSearch;
+    if (invocation.linkFolder) {
+        // A folder mistyped would only leave its ports out without a word.
+        std::error_code error;
+        if (!std::filesystem::is_directory(PathFromUtf8(*invocation.linkFolder), error))
+            throw UsageError(*invocation.linkFolder + ": não é uma pasta");
+        search.linkFolder = *invocation.linkFolder;
+    }
+    const std::vector<std::string> ports = SerialPortNames(search);
+    if (invocation.probe)
+        return Probe(ports, invocation.json, env);
+    if (invocation.json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const std::string& port : ports)
+            list.push_back(PortJson({ port, std::nullopt, {}, false }));
+        env.out << JsonText(list);
+    } else {
+        for (const std::string& port : ports)
+            env.out << port << "\n";
+    }
+    return ExitStatus::Ok;
+}

@@ -1,0 +1,12 @@
+#include "Commands.h"
+
+#include "DeviceRun.h"
+#include "ExitStatus.h"
+
+int RunRestart(const Invocation& invocation, CliEnvironment& env)
+{
+    DeviceRun run(invocation.port, env);
+    run.Identify();
+    run.Restart();
+    return ExitStatus::Ok;
+}

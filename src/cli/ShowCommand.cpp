@@ -1,0 +1,20 @@
+#include "Commands.h"
+
+#include "DeviceRun.h"
+#include "ExitStatus.h"
+#include "ParameterValue.h"
+#include "ResultOutput.h"
+
+int RunShow(const Invocation& invocation, CliEnvironment& env)
+{
+    std::vector<std::uint8_t> block;
+    DeviceIdentity identity;
+    {
+        DeviceRun run(invocation.port, env);
+        block = run.Read();
+        identity = run.Identity();
+    }
+    PrintParameters(env.out, invocation.port, identity, DecodeParameters(identity.Modelo, identity.VersaoConfig, block),
+                    invocation.json);
+    return ExitStatus::Ok;
+}

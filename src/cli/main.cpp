@@ -1,0 +1,20 @@
+// kv38t: the desktop tool's work from the command line, for scripts and
+// batches of devices.
+
+#include "Cli.h"
+#include "CommandArguments.h"
+#include "Console.h"
+#include "StopSignals.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    Console::UseUtf8();
+    const StopSignals stopSignals;
+    CliEnvironment env(std::cout, std::cerr);
+    env.errIsTerminal = Console::ErrorIsTerminal();
+    env.columns = Console::Columns();
+    env.stopRequested = [] { return StopSignals::Requested(); };
+    return RunCli(CommandArguments(argc, argv), env);
+}

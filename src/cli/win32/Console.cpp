@@ -1,0 +1,28 @@
+#include "cli/Console.h"
+
+#include <windows.h>
+
+#include <io.h>
+#include <stdio.h>
+
+namespace Console {
+
+void UseUtf8()
+{
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+bool ErrorIsTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+int Columns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info {};
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
+}

@@ -1,0 +1,112 @@
+// The real kv38t program as a script sees it: exit statuses, results alone
+// on standard output, progress and failures on standard error.
+
+#include "DeviceKinds.h"
+#include "PtyDevice.h"
+#include "platform/serial/SerialPort.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
+{
+    sim::PtyDevice device(DeviceKind { "KV38T-M", 1 }.Settings());
+    const auto show = RunProcess(KV38T_CLI, { "show", "--port", device.PortPath() });
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out, "Velocidade: 19200 bps\nEndereço: 17\n");
+    EXPECT_EQ(show.err, "Identificando equipamento...\nLendo configurações...\n");
+
+    const auto identify = RunProcess(KV38T_CLI, { "identify", "--json", "--port", device.PortPath() });
+    EXPECT_EQ(identify.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(identify.out)["model"], "KV38T-M");
+    EXPECT_EQ(identify.err, "Identificando equipamento...\n");
+
+    const auto set = RunProcess(KV38T_CLI, { "set", "EnderecoModbus=99", "--port", device.PortPath() });
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.out, "");
+    EXPECT_EQ(set.err,
+              "Identificando equipamento...\nLendo configurações...\nIdentificando equipamento...\n"
+              "Gravando configurações...\nSalvando as configurações...\nConfigurações salvas no equipamento.\n");
+}
+
+TEST(CliProcess, ExitStatusesTellAScriptWhatHappened)
+{
+    sim::PtyDevice device(AllKinds[0].Settings());
+    sim::PtyDevice busy(AllKinds[0].Settings());
+    SerialPort holder(busy.PortPath());
+    holder.Open();
+    sim::PtyDevice unconfirmed(AllKinds[0].Settings());
+    unconfirmed.Device().AddFault({ sim::FaultKind::NoAnswer, 'X', 1 });
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        { { "-p", device.PortPath(), "restart" }, 0, "Identificando equipamento...\nEquipamento reiniciado.\n" },
+        { { "-p", "/dev/kv38t-absent", "show" }, 1, "/dev/kv38t-absent: Unable to open com port (Error: 2)\n" },
+        { { "-p", busy.PortPath(), "show" }, 1, busy.PortPath() + ": Unable to open com port (Error: 16)\n" },
+        { { "-p", device.PortPath(), "set", "StationAddress=300" },
+          2,
+          "kv38t: StationAddress=300: fora da faixa (0 a 127)\n" },
+        { { "--frobnicate" },
+          2,
+          "kv38t: opção desconhecida: --frobnicate\nUse \"kv38t --help\" para ver os comandos e as opções.\n" },
+        { { "-p", unconfirmed.PortPath(), "restart" },
+          3,
+          "Identificando equipamento...\nO equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
+    };
+    for (const auto& c : cases) {
+        const auto ended = RunProcess(KV38T_CLI, c.args);
+        EXPECT_EQ(ended.status, c.status) << c.args.back();
+        EXPECT_EQ(ended.err, c.err) << c.args.back();
+        EXPECT_EQ(ended.out, "") << c.args.back();
+    }
+}
+
+TEST(CliProcess, HelpShowsEveryCommandWithAnExampleAndVersionTheProjectsVersion)
+{
+    for (const char* option : { "--help", "-h" }) {
+        const auto help = RunProcess(KV38T_CLI, { option });
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind("Uso: kv38t", 0), 0u);
+        for (const char* example :
+             { "kv38t ports --probe", "identify\n", "show --json\n", "set DeviceID=1234 StationAddress=5 --restart\n",
+               "backup antes.json\n", "restore antes.json --restart\n", "restart\n" })
+            EXPECT_NE(help.out.find(example), std::string::npos) << example;
+        EXPECT_NE(help.out.find(std::string("  kv38t -p ") + SerialPort::DefaultPortName + " identify"),
+                  std::string::npos);
+        EXPECT_NE(help.out.find("    EnderecoModbus    1 a 254"), std::string::npos) << help.out;
+    }
+    const auto version = RunProcess(KV38T_CLI, { "show", "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "kv38t 1.01\n");
+}
+
+TEST(CliProcess, TheTwoProgramsTogetherAsATechnicianWouldTryThem)
+{
+    TempFolder folder;
+    const std::filesystem::path port = folder / "ttyKV38T";
+    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--model", "KV38T-M", "--layout", "0" });
+    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const auto set = RunProcess(KV38T_CLI, { "-p", port.string(), "set", "EnderecoModbus=12", "--restart" });
+    EXPECT_EQ(set.status, 0) << set.err;
+    const auto show = RunProcess(KV38T_CLI, { "show", "-p", port.string() });
+    EXPECT_EQ(show.out, "Velocidade: 19200 bps\nEndereço: 12\n");
+    // Listed, not probed: the machine's own ports are not the test's to send to.
+    const auto ports = RunProcess(KV38T_CLI, { "ports", "--link-folder", folder.Path().string() });
+    EXPECT_NE(ports.out.find(port.string() + "\n"), std::string::npos) << ports.out;
+
+    simulator.Signal(SIGTERM);
+    const auto served = simulator.Wait();
+    EXPECT_EQ(served.status, 0);
+    EXPECT_EQ(served.out.rfind(port.string() + "\nsaved: ", 0), 0u) << served.out;
+}

@@ -1,0 +1,65 @@
+// Progress on a terminal: the status and a bar redrawn in place on one line,
+// cleared before the results; a failed step's text stays.
+
+#include "DeviceKinds.h"
+#include "PtyDevice.h"
+#include "cli/ProgressLine.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+TEST(CliProgressLine, ABarAndTheCountFollowTheStatusWithinTheTerminalsWidth)
+{
+    const struct {
+        int position;
+        int maximum;
+        int columns;
+        std::string line;
+    } cases[] = {
+        { 0, 0, 80, "Lendo configurações..." },
+        { 0, 300, 80, "Lendo configurações... [------------------------------] 0/300" },
+        { 150, 300, 80, "Lendo configurações... [###############---------------] 150/300" },
+        { 300, 300, 80, "Lendo configurações... [##############################] 300/300" },
+        // Narrower terminals get a narrower bar, and none where it would say nothing.
+        { 64, 128, 50, "Lendo configurações... [########---------] 64/128" },
+        { 64, 128, 42, "Lendo configurações... 64/128" },
+    };
+    for (const auto& c : cases) {
+        const std::string line = ProgressLine("Lendo configurações...", c.position, c.maximum, c.columns);
+        EXPECT_EQ(line, c.line) << c.columns << " " << c.position;
+        EXPECT_LT(DisplayWidth(line), static_cast<std::size_t>(c.columns));
+    }
+}
+
+TEST(CliProgress, OnATerminalTheLineIsRedrawnInPlaceAndClearedBeforeTheResults)
+{
+    sim::PtyDevice device(AllKinds[0].Settings(Numbered(128)));
+    CliRun run;
+    run.terminal = true;
+    const CliResult show = run({ "-p", device.PortPath(), "show" });
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.err.find('\n'), std::string::npos) << show.err;
+    EXPECT_EQ(show.err.rfind("\rIdentificando equipamento...", 0), 0u) << show.err;
+    EXPECT_NE(show.err.find("\rLendo configurações... [###############---------------] 64/128"), std::string::npos);
+    EXPECT_NE(show.err.find("\rLendo configurações... [##############################] 128/128"), std::string::npos);
+    // Cleared: blanks over the widest line, the cursor back at its start.
+    EXPECT_TRUE(show.err.ends_with("\r" + std::string(DisplayWidth("Lendo configurações... [") + 30 + 9, ' ') + "\r"))
+        << show.err;
+}
+
+TEST(CliProgress, OnATerminalAFailedStepsTextStaysWithThePortsReasonBelow)
+{
+    sim::PtyDevice device(AllKinds[0].Settings());
+    device.Device().AddFault({ sim::FaultKind::Hangup, 'R', 2 });
+    CliRun run;
+    run.terminal = true;
+    const CliResult show = run({ "-p", device.PortPath(), "show" });
+    EXPECT_EQ(show.status, 1);
+    // The port's reason may come from the request's write or its reply's read.
+    const std::string failed = "\rErro lendo configurações!"
+        + std::string(DisplayWidth("Lendo configurações... [] 64/300") + 30 - DisplayWidth("Erro lendo configurações!"),
+                      ' ')
+        + "\nUnable to ";
+    EXPECT_NE(show.err.find(failed), std::string::npos) << show.err;
+    EXPECT_TRUE(show.err.ends_with(" com port: Input/output error\n")) << show.err;
+}
