@@ -29,32 +29,8 @@ if(caption_at EQUAL -1)
     message(FATAL_ERROR "The main window's caption does not name version ${PROJECT_VERSION}")
 endif()
 
-# The command-line tool comes with its own manual page and, compiled in,
-# the JSON library whose licence the copyright file must carry.
-set(manuals ${packaging}/KV38T2xxConfig.1)
-set(copyright_parts ${packaging}/copyright)
-set(description_parts ${packaging}/description.txt)
-if(TARGET kv38t)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/src/cli/kv38t.1)
-        list(APPEND manuals ${PROJECT_SOURCE_DIR}/src/cli/kv38t.1)
-    endif()
-    list(APPEND copyright_parts ${packaging}/copyright-nlohmann-json)
-    list(APPEND description_parts ${packaging}/description-kv38t.txt)
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/FormMain.ui
-                                                                ${copyright_parts} ${description_parts})
-
-function(kv38t_join output_variable)
-    set(joined "")
-    foreach(part ${ARGN})
-        file(READ ${part} text)
-        string(APPEND joined "${text}")
-    endforeach()
-    set(${output_variable} "${joined}" PARENT_SCOPE)
-endfunction()
-kv38t_join(copyright ${copyright_parts})
-kv38t_join(description ${description_parts})
-file(GENERATE OUTPUT ${generated}/copyright CONTENT "${copyright}")
+set(manuals ${packaging}/KV38T2xxConfig.1 ${PROJECT_SOURCE_DIR}/src/cli/kv38t.1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/FormMain.ui)
 
 # Debian wants manual pages and changelogs compressed to the maximum,
 # without name or time stamp.
@@ -74,15 +50,12 @@ kv38t_gzip(${packaging}/changelog.Debian ${generated}/changelog.Debian.gz)
 add_custom_target(kv38t_packaging_files ALL DEPENDS ${compressed_manuals} ${generated}/changelog.gz
                                                     ${generated}/changelog.Debian.gz)
 
-install(TARGETS KV38T2xxConfig RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET kv38t)
-    install(TARGETS kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS KV38T2xxConfig kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packaging}/${KV38T_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${packaging}/${KV38T_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
 install(FILES ${compressed_manuals} DESTINATION ${mandir})
-install(FILES ${generated}/changelog.gz ${generated}/changelog.Debian.gz ${generated}/copyright DESTINATION ${docdir})
+install(FILES ${generated}/changelog.gz ${generated}/changelog.Debian.gz ${packaging}/copyright DESTINATION ${docdir})
 install(FILES ${packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME ${KV38T_PACKAGE_NAME})
 
@@ -90,6 +63,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${KV38T_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "The KV38T2xxConfig authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "communication settings of KV38T 2.xx devices over RS-485")
+file(READ ${packaging}/description.txt description)
 set(CPACK_PACKAGE_DESCRIPTION "${description}")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
