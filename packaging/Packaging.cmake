@@ -35,6 +35,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 # Debian wants manual pages and changelogs compressed to the maximum,
 # without name or time stamp.
 find_program(KV38T_GZIP gzip REQUIRED)
+file(MAKE_DIRECTORY ${generated})
 function(kv38t_gzip source output)
     add_custom_command(OUTPUT ${output} COMMAND sh -c "\"$0\" -9nc \"$1\" > \"$2\"" ${KV38T_GZIP} ${source} ${output}
                        DEPENDS ${source} VERBATIM)
