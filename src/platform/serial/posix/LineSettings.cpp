@@ -13,7 +13,7 @@ int ApplyLineSettings(int fd)
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
-    tio.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
+    tio.c_iflag &= ~static_cast<tcflag_t>(INPCK | IXON | IXOFF | IXANY);
     // Non-blocking reads: poll() does all the timing, and a read that returns
     // 0 after poll() reported data means the line hung up.
     tio.c_cc[VMIN] = 1;
