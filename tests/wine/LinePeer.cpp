@@ -5,6 +5,7 @@
 
 #include "LineCues.h"
 #include "PseudoTerminal.h"
+#include "StopSignals.h"
 
 #include <cerrno>
 #include <chrono>
@@ -65,13 +66,7 @@ bool Answer(sim::PseudoTerminal& terminal, std::uint8_t byte)
 // Stop requests come in as a descriptor, so that one poll() waits for both.
 int StopSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0)
-        throw std::runtime_error("cannot block the stop signals");
+    const sigset_t signals = sim::BlockStopSignals();
     const int fd = signalfd(-1, &signals, SFD_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error(std::string("signalfd: ") + std::strerror(errno));

@@ -3,8 +3,8 @@
 #include "Hex.h"
 #include "PtyDevice.h"
 #include "SimulatorOptions.h"
+#include "StopSignals.h"
 
-#include <csignal>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -17,18 +17,6 @@ void Print(const std::string& line)
 {
     std::lock_guard lock(outputMutex);
     std::cout << line << std::endl;
-}
-
-// Stop requests are taken by sigwait, not by a handler.
-sigset_t BlockStopSignals()
-{
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    return stopSignals;
 }
 
 }
@@ -47,8 +35,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const sigset_t stopSignals = BlockStopSignals();
     try {
+        // Stop requests are taken by sigwait below, not by a handler; the
+        // device's thread inherits the mask.
+        const sigset_t stopSignals = sim::BlockStopSignals();
         sim::PtyDevice device(options.settings, options.link);
         for (const sim::Fault& f : options.faults)
             device.Device().AddFault(f);
