@@ -6,6 +6,9 @@
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/posix/LockFile.h"
 #include "platform/serial/posix/LockFileName.h"
+#include "platform/serial/posix/LockNamePaths.h"
+#include "platform/serial/posix/StaleLock.h"
+#include "support/DeviceLink.h"
 #include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -293,4 +297,234 @@ TEST(LockOwner, IsTheFirstTokenAsAPositiveNumber)
     };
     for (const auto& [content, pid] : cases)
         EXPECT_EQ(LockOwner(content), pid) << content;
+}
+
+namespace {
+
+// A lock of another program's under a name other than the port's own, and
+// whether it keeps the port from opening.
+struct OtherLock {
+    std::string what;
+    std::string name;
+    std::string content;
+    bool refuses;
+};
+
+// Opens the port with the lock in place: refused with nothing of the port's
+// left behind, or opened with the port's own lock; the other lock is left as
+// it was either way.
+void ExpectOutcome(const OtherLock& other, SerialPort& port, const TempFolder& locks, const std::string& ownLock)
+{
+    Write(locks / other.name, other.content);
+    const std::string outcome = OpenError(port);
+    EXPECT_EQ(outcome, other.refuses ? Busy : "opened") << other.what;
+    EXPECT_EQ(Contents(locks / other.name), other.content) << other.what;
+    if (other.refuses)
+        EXPECT_TRUE(Others(locks.Path(), { other.name }).empty()) << other.what;
+    else
+        EXPECT_EQ(Contents(locks / ownLock), Hdb(getpid())) << other.what;
+    port.Close();
+    fs::remove(locks / other.name);
+}
+
+bool IsRoot()
+{
+    return getuid() == 0;
+}
+
+}
+
+TEST_F(PortLockTest, ALiveLockUnderAnyOtherNameOfTheDeviceRefusesThePort)
+{
+    TempFolder links;
+    const fs::path outside = links / "ttyVirtual";
+    fs::create_symlink(pty.SlavePath(), outside);
+    SerialPort byOutsideLink(outside);
+    byOutsideLink.SetLockFolder(locks.Path());
+    // The last part of a path alone, as cu writes it.
+    const std::string nodeLastPart = "LCK.." + fs::path(pty.SlavePath()).filename().string();
+
+    const struct {
+        SerialPort& port;
+        OtherLock lock;
+    } cases[] = {
+        { port, { "the node's last part", nodeLastPart, Hdb(getppid()), true } },
+        { byOutsideLink, { "the node's last part, the port picked by a link", nodeLastPart, Hdb(getppid()), true } },
+        { byOutsideLink, { "the picked link's last part", "LCK..ttyVirtual", Hdb(getppid()), true } },
+        { port, { "a name that leads nowhere", "LCK..kv38t-nowhere", Hdb(getppid()), false } },
+        { port, { "another device's name", "LCK..null", Hdb(getppid()), false } },
+        { port, { "a process that is gone", nodeLastPart, Hdb(GonePid()), false } },
+        { port, { "something that is no lock", nodeLastPart, "locked by the modem\n", false } },
+    };
+    for (const auto& c : cases)
+        ExpectOutcome(c.lock, c.port, locks, LockName());
+}
+
+TEST_F(PortLockTest, ALiveLockUnderALinkInDevRefusesThePortPickedByItsNode)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root: links in /dev";
+    const DeviceLink direct(UniqueName("ttyKV38Tlock-"), pty.SlavePath());
+    // Folders and names with '_' of their own, as udev makes them.
+    const std::string folder = UniqueName("kv38t-ports-");
+    const DeviceLink byId(folder + "/by-id/usb-Maker_RS485_Adapter_A1-if00", pty.SlavePath());
+
+    const OtherLock cases[] = {
+        { "the link's name", "LCK.." + direct.Name(), Hdb(getppid()), true },
+        { "the nested link's path, '/' as '_'", "LCK.." + folder + "_by-id_usb-Maker_RS485_Adapter_A1-if00",
+          Hdb(getppid()), true },
+        { "the link's name, by a process that is gone", "LCK.." + direct.Name(), Hdb(GonePid()), false },
+    };
+    for (const auto& c : cases)
+        ExpectOutcome(c, port, locks, LockName());
+}
+
+TEST_F(PortLockTest, PickedByALinkInDevTheLockIsHeldUnderBothNamesAndBothGoTogether)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root: a link in /dev";
+    const DeviceLink link(UniqueName("ttyKV38Tlock-"), pty.SlavePath());
+    const std::string linkLock = "LCK.." + link.Name();
+    SerialPort byLink(link.Path());
+    byLink.SetLockFolder(locks.Path());
+
+    ASSERT_EQ(OpenError(byLink), "opened");
+    EXPECT_EQ(Contents(locks / linkLock), Hdb(getpid()));
+    EXPECT_EQ(Contents(LockPath()), Hdb(getpid()));
+    EXPECT_TRUE(Others(locks.Path(), { linkLock, LockName() }).empty());
+    byLink.Close();
+    EXPECT_TRUE(fs::is_empty(locks.Path()));
+
+    // Either name held by another program refuses the port and leaves the
+    // other name free.
+    for (const std::string& held : { linkLock, LockName() }) {
+        Write(locks / held, Hdb(getppid()));
+        EXPECT_EQ(OpenError(byLink), Busy) << held;
+        EXPECT_TRUE(Others(locks.Path(), { held }).empty()) << held;
+        fs::remove(locks / held);
+    }
+
+    // Refused once both locks are taken: both go.
+    const int holder = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(OpenError(byLink), Busy);
+    close(holder);
+    EXPECT_TRUE(fs::is_empty(locks.Path()));
+}
+
+TEST_F(PortLockTest, ALockNameThatCannotBeLookedUpRefusesNothing)
+{
+    // A lock folder that may be read but not searched, met by a user who is
+    // not root; the terminal open to all.
+    ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0666), 0);
+    fs::permissions(locks.Path(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write
+                        | fs::perms::others_read | fs::perms::others_write);
+    EXPECT_EQ(OpenErrorAsAnotherUser(port), "opened");
+    fs::permissions(locks.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(locks.Path()));
+
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root for the rest: a link in /dev";
+    // A link whose lock name is longer than a file name may be: the port
+    // goes with its node's lock alone.
+    const std::string prefix = UniqueName("ttyKV38T-");
+    const DeviceLink link(prefix + std::string(251 - prefix.size(), 'x'), pty.SlavePath());
+    SerialPort byLink(link.Path());
+    byLink.SetLockFolder(locks.Path());
+    ASSERT_EQ(OpenError(byLink), "opened");
+    EXPECT_EQ(Contents(LockPath()), Hdb(getpid()));
+    EXPECT_TRUE(Others(locks.Path(), { LockName() }).empty());
+}
+
+TEST(RemoveStaleLock, RemovesOnlyWhatStillNamesAProcessThatIsGone)
+{
+    const std::string name = "LCK..ttyUSB0";
+    const struct {
+        std::string what;
+        // What lies at the name by the time it is removed; nothing when
+        // another program removed it first.
+        std::optional<std::string> content;
+        StaleRemoval result;
+    } cases[] = {
+        { "the stale lock", Hdb(GonePid()), StaleRemoval::Gone },
+        { "nothing any more", std::nullopt, StaleRemoval::Gone },
+        { "another program's live lock in its place", Hdb(getppid()), StaleRemoval::Replaced },
+        { "this process's lock in its place", Hdb(getpid()), StaleRemoval::Replaced },
+        { "something that is no lock in its place", "locked by the modem\n", StaleRemoval::Replaced },
+    };
+    for (const auto& c : cases) {
+        TempFolder locks;
+        struct stat before {};
+        if (c.content) {
+            Write(locks / name, *c.content);
+            ASSERT_EQ(lstat((locks / name).c_str(), &before), 0);
+        }
+        EXPECT_EQ(RemoveStaleLock(locks.Path(), name), c.result) << c.what;
+        struct stat after {};
+        const bool stays = lstat((locks / name).c_str(), &after) == 0;
+        EXPECT_EQ(stays, c.result == StaleRemoval::Replaced) << c.what;
+        if (stays) {
+            EXPECT_EQ(Contents(locks / name), *c.content) << c.what;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        }
+        EXPECT_TRUE(Others(locks.Path(), { name }).empty()) << c.what;
+    }
+}
+
+TEST(LockNamePaths, FindTheDeviceWhicheverWayAProgramWroteItsPath)
+{
+    // A device folder of the test's own, with files for device nodes.
+    TempFolder dev;
+    for (const char* folder : { "pts", "serial/by-id", "serial/by-path", "my_ports" })
+        fs::create_directories(dev / folder);
+    const char* nodes[] = { "ttyUSB0",
+                            "ttyS_1",
+                            "pts/3",
+                            "serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
+                            "serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0",
+                            "my_ports/tty_A" };
+    for (const char* node : nodes)
+        Write(dev / node, "");
+    fs::create_directory_symlink(dev / "pts", dev / "linked");
+    const std::string ptsFolder = (dev / "pts").string();
+
+    const std::pair<std::string, std::set<std::string>> cases[] = {
+        { "ttyUSB0", { "ttyUSB0" } },
+        { "ttyS_1", { "ttyS_1" } },
+        { "pts_3", { "pts/3" } },
+        { "3", { "pts/3" } },
+        { "serial_by-id_usb-FTDI_FT232R_USB_UART_A1-if00-port0",
+          { "serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0" } },
+        { "usb-FTDI_FT232R_USB_UART_A1-if00-port0", { "serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0" } },
+        { "pci-0000:00:14.0-usb-0:1:1.0-port0", { "serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0" } },
+        { "my_ports_tty_A", { "my_ports/tty_A" } },
+        { "serial_by-id_usb-FTDI/FT232R", {} },
+        { "ttyUSB1", {} },
+        { "linked_3", {} },
+        { "pts_.._ttyUSB0", {} },
+        { "pts__3", {} },
+        { "_ttyUSB0", {} },
+        { "..", {} },
+        { "", {} },
+    };
+    for (const auto& [name, expected] : cases) {
+        std::set<std::string> found;
+        for (const std::string& path : LockNamePaths(name, dev.Path().string(), { ptsFolder }))
+            if (fs::is_regular_file(fs::symlink_status(path)))
+                found.insert(fs::relative(path, dev.Path()).string());
+        EXPECT_EQ(found, expected) << name;
+    }
+}
+
+TEST(LockedPortName, IsWhatFollowsTheLockPrefix)
+{
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        { "LCK..ttyUSB0", "ttyUSB0" },   { "LCK..serial_by-id_usb-FTDI_A1-if00", "serial_by-id_usb-FTDI_A1-if00" },
+        { "LCK..", std::nullopt },       { "LTMP.kv38t.a1B2c3", std::nullopt },
+        { "LCK.ttyUSB0", std::nullopt },
+    };
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(LockedPortName(file), name) << file;
 }

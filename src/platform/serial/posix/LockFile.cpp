@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ LockFile LockFile::At(const std::string& path)
 {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
-        return errno == ENOENT ? LockFile {} : Foreign();
+        return errno == ENOENT ? LockFile {} : LockFile { State::Unknown };
     if (!S_ISREG(entry.st_mode))
         return Foreign();
 
@@ -63,4 +64,10 @@ bool LockFile::SameAs(const LockFile& other) const
 {
     return state == State::NamesProcess && other.state == State::NamesProcess && pid == other.pid
         && device == other.device && inode == other.inode;
+}
+
+bool LockFile::OwnerAlive() const
+{
+    // EPERM: the process exists but belongs to someone else.
+    return state == State::NamesProcess && (::kill(pid, 0) == 0 || errno != ESRCH);
 }

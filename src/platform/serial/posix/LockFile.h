@@ -16,6 +16,9 @@ struct LockFile {
         NamesProcess,
         // Anything else: no regular file, unreadable, or no number in it.
         Foreign,
+        // The name cannot be looked up (a folder that may not be searched,
+        // a name too long for it): nothing is known of a lock there.
+        Unknown,
     };
 
     State state = State::Absent;
@@ -27,6 +30,8 @@ struct LockFile {
 
     // Whether both are the same file naming the same process.
     bool SameAs(const LockFile& other) const;
+    // Whether the process it names runs, whoever's it is.
+    bool OwnerAlive() const;
 };
 
 // The process a lock's content names (HDB format: "%10d\n"): its first

@@ -1,38 +1,53 @@
 #include "PortLock.h"
 
 #include "LockFileName.h"
+#include "LockedElsewhere.h"
+#include "PrivateEntry.h"
+#include "StaleLock.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// EPERM: the process exists but belongs to someone else.
-bool Alive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
-// Removes the lock a process that is gone left, unless another program
-// replaced it meanwhile; false when it cannot be removed (another user's
-// file in the sticky lock folder).
-bool RemoveStale(const std::string& path, const LockFile& stale)
-{
-    if (!LockFile::At(path).SameAs(stale))
-        return true;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
 
 bool WriteOwner(int fd)
 {
     char content[16];
     const int length = std::snprintf(content, sizeof content, "%10d\n", static_cast<int>(::getpid()));
     return length > 0 && ::write(fd, content, static_cast<std::size_t>(length)) == length;
+}
+
+// The names of the port's locks, the picked path's first; one where both
+// give the same.
+std::vector<std::string> LockNames(const std::string& pickedPath, const std::string& deviceNode)
+{
+    std::vector<std::string> names;
+    const auto pickedName = LockFileName(pickedPath);
+    const auto nodeName = LockFileName(deviceNode);
+    if (pickedName && pickedName != nodeName)
+        names.push_back(*pickedName);
+    if (nodeName)
+        names.push_back(*nodeName);
+    return names;
+}
+
+// Whether another program's lock under a name of its own leads to the
+// device. A name that is only a path's last part, as some programs write
+// it, is also looked for beside the picked path and beside the node.
+bool DeviceLockedElsewhere(const std::string& folder, const std::string& pickedPath, const std::string& deviceNode)
+{
+    struct stat node {};
+    if (::stat(deviceNode.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
+        return false;
+    namespace fs = std::filesystem;
+    std::vector<std::string> beside { fs::path(deviceNode).parent_path().string() };
+    std::error_code error;
+    if (const fs::path picked = fs::absolute(pickedPath, error); !error)
+        beside.push_back(picked.parent_path().string());
+    return LockedElsewhere(folder, node.st_rdev, beside);
 }
 
 }
@@ -49,75 +64,90 @@ PortLock::~PortLock()
 
 int PortLock::Take(const std::string& pickedPath, const std::string& deviceNode)
 {
-    const auto pickedName = LockFileName(pickedPath);
-    const auto nodeName = LockFileName(deviceNode);
-    if (pickedName && pickedName != nodeName && Check(*pickedName) == NameState::Held)
-        return EBUSY;
-    if (!nodeName)
-        return 0;
-    switch (Check(*nodeName)) {
-    case NameState::Free:
-        return Create(*nodeName);
-    case NameState::Occupied:
-        return 0;
-    case NameState::Held:
-        break;
+    std::vector<std::string> free;
+    for (const std::string& name : LockNames(pickedPath, deviceNode)) {
+        switch (Check(name)) {
+        case NameState::Free:
+            free.push_back(name);
+            break;
+        case NameState::Occupied:
+            break;
+        case NameState::Held:
+            return EBUSY;
+        }
     }
-    return EBUSY;
+    int error = 0;
+    for (auto name = free.begin(); name != free.end() && error == 0; ++name)
+        error = Create(*name);
+    // Checked once this program's own locks are in place, so that of two
+    // programs that lock the device under different names at the same time
+    // one at least sees the other.
+    if (error == 0 && DeviceLockedElsewhere(folder_, pickedPath, deviceNode))
+        error = EBUSY;
+    if (error != 0)
+        Release();
+    return error;
 }
 
 PortLock::NameState PortLock::Check(const std::string& name)
 {
-    const std::string path = folder_ + "/" + name;
-    const LockFile lock = LockFile::At(path);
+    const LockFile lock = LockFile::At(folder_ + "/" + name);
     switch (lock.state) {
     case LockFile::State::Absent:
         return NameState::Free;
     case LockFile::State::Foreign:
         return NameState::Held;
+    case LockFile::State::Unknown:
+        // As where no lock can be written: the port goes without this one.
+        return NameState::Occupied;
     case LockFile::State::NamesProcess:
         break;
     }
     // The port's own exclusive use decides between two users in this process.
     if (lock.pid == ::getpid())
         return NameState::Occupied;
-    if (Alive(lock.pid))
+    if (lock.OwnerAlive())
         return NameState::Held;
-    return RemoveStale(path, lock) ? NameState::Free : NameState::Occupied;
+    switch (RemoveStaleLock(folder_, name)) {
+    case StaleRemoval::Gone:
+        return NameState::Free;
+    case StaleRemoval::Replaced:
+        return NameState::Held;
+    case StaleRemoval::Stuck:
+        break;
+    }
+    return NameState::Occupied;
 }
 
 int PortLock::Create(const std::string& name)
 {
-    std::string temporary = folder_ + "/LTMP.kv38t.XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const PrivateEntry written = PrivateEntry::In(folder_);
     // Where the folder cannot be written the port goes without a lock file.
-    if (fd < 0)
+    if (written.fd < 0)
         return 0;
-    struct stat written {};
-    const bool ready = ::fchmod(fd, 0644) == 0 && WriteOwner(fd) && ::fstat(fd, &written) == 0;
-    ::close(fd);
+    struct stat file {};
+    const bool ready = ::fchmod(written.fd, 0644) == 0 && WriteOwner(written.fd) && ::fstat(written.fd, &file) == 0;
+    ::close(written.fd);
     const std::string path = folder_ + "/" + name;
-    const int linked = ready ? ::link(temporary.c_str(), path.c_str()) : -1;
+    const int linked = ready ? ::link(written.path.c_str(), path.c_str()) : -1;
     const int linkError = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(written.path.c_str());
     if (linked != 0)
         // The name exists: another program took it since the check.
         return ready && linkError == EEXIST ? EBUSY : 0;
 
     // Two programs may race over one stale lock: the lock must be this one.
-    const LockFile mine { LockFile::State::NamesProcess, ::getpid(), written.st_dev, written.st_ino };
+    const LockFile mine { LockFile::State::NamesProcess, ::getpid(), file.st_dev, file.st_ino };
     if (!LockFile::At(path).SameAs(mine))
         return EBUSY;
-    path_ = path;
-    taken_ = mine;
+    taken_.push_back({ path, mine });
     return 0;
 }
 
 void PortLock::Release() noexcept
 {
-    if (path_.empty())
-        return;
-    if (LockFile::At(path_).SameAs(taken_))
-        ::unlink(path_.c_str());
-    path_.clear();
+    for (const Taken& taken : taken_)
+        if (LockFile::At(taken.path).SameAs(taken.lock))
+            ::unlink(taken.path.c_str());
+    taken_.clear();
 }

@@ -3,8 +3,9 @@
 #include "LockFile.h"
 
 #include <string>
+#include <vector>
 
-// The lock file by which serial programs on this machine (UUCP convention,
+// The lock files by which serial programs on this machine (UUCP convention,
 // HDB format) tell each other that a port is in use: "LCK..ttyUSB0" in the
 // lock folder, holding the owner's process number. Taken before the port is
 // opened, because opening raises DTR and can disturb the device of whoever
@@ -16,24 +17,32 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // Checks the locks of the picked path (when it lies under /dev) and of
-    // the device node it leads to, removes those a process that is gone
-    // left, and takes the device node's. Returns 0, also where no lock file
-    // can be written (the port's own exclusive use still holds), or EBUSY
-    // when a live process other than this one, or something that is no
-    // lock, holds one of the names.
+    // Takes the lock under the picked path's name (when it lies under /dev)
+    // and under the device node's it leads to, removing those a process that
+    // is gone left, so that a program that looks for either name finds it.
+    // Returns 0, also where no lock file can be written (the port's own
+    // exclusive use still holds), or EBUSY, holding nothing, when a live
+    // process other than this one, or something that is no lock, holds one
+    // of the names, or when another program's live lock under any other
+    // name leads to the same device.
     int Take(const std::string& pickedPath, const std::string& deviceNode);
-    // Removes the lock, if this object took it and it is still its own.
+    // Removes the locks this object took that are still its own.
     void Release() noexcept;
 
 private:
     enum class NameState {
         Free,
-        // Held by this process, or by one that is gone but whose lock
-        // cannot be removed: no lock file can be taken, nor is one needed.
+        // Held by this process, by one that is gone but whose lock cannot
+        // be removed, or not to be looked up: no lock file can be taken
+        // there, and the name refuses no one.
         Occupied,
         // Held by another program.
         Held,
+    };
+
+    struct Taken {
+        std::string path;
+        LockFile lock;
     };
 
     // Removes a stale lock under the name.
@@ -42,7 +51,5 @@ private:
     int Create(const std::string& name);
 
     std::string folder_;
-    // The lock this object holds, or none (empty path).
-    std::string path_;
-    LockFile taken_;
+    std::vector<Taken> taken_;
 };

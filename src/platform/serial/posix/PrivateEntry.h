@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// A new empty file of this process's own in the lock folder, under a name
+// that no serial program reads as a lock ("LTMP.kv38t.XXXXXX"): where a lock
+// is written before it is linked into place, or where a stale one is moved
+// before it is removed.
+struct PrivateEntry {
+    std::string path;
+    // Open for writing, closed on exec; -1, and no file, where the folder
+    // cannot be written.
+    int fd = -1;
+
+    static PrivateEntry In(const std::string& folder);
+};
