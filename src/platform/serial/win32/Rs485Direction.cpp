@@ -10,8 +10,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// One byte at 19200 bit/s: start bit, 8 data bits, stop bit.
-constexpr auto CharacterTime = std::chrono::microseconds(10'000'000 / 19200 + 1);
+using SerialTimeouts::CharacterTime;
 
 // Waits until the driver's output queue is empty, or the deadline passed.
 void WaitForEmptyQueue(HANDLE port, Clock::time_point deadline)
