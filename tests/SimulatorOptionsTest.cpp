@@ -20,6 +20,7 @@ TEST(SimulatorOptions, WithoutOptionsATypicalKV38TBServes)
     EXPECT_EQ(o.settings.version, "2.01");
     EXPECT_EQ(o.settings.layoutVersion, 1);
     EXPECT_FALSE(o.settings.block.has_value());
+    EXPECT_FALSE(o.settings.reportedSize.has_value());
     EXPECT_EQ(o.settings.readChunk, 64u);
     EXPECT_FALSE(o.settings.pacing);
     EXPECT_EQ(o.settings.turnaround, std::chrono::milliseconds(0));
@@ -65,6 +66,14 @@ TEST(SimulatorOptions, TheBlockComesFromHexAFileOrTheDefaultCutToSize)
     EXPECT_EQ(sim::ParseSimulatorOptions({ "--layout", "0", "--size", "100" }).settings.block, shortDefault);
 }
 
+TEST(SimulatorOptions, TheReportedSizeMayDifferFromTheBlockHeld)
+{
+    const sim::SimulatorOptions o = sim::ParseSimulatorOptions({ "--size", "300", "--report-size", "4294967295" });
+    EXPECT_EQ(o.settings.block->size(), 300u);
+    EXPECT_EQ(o.settings.reportedSize, 4294967295u);
+    EXPECT_EQ(sim::ParseSimulatorOptions({ "--report-size=0" }).settings.reportedSize, 0u);
+}
+
 TEST(SimulatorOptions, TextsAreSentAsLatin1)
 {
     const sim::SimulatorOptions o = sim::ParseSimulatorOptions({ "--model", "KV38T-Ç", "--version", "€1" });
@@ -83,6 +92,8 @@ TEST(SimulatorOptions, MistakesAreRefusedWithWhatIsWrong)
         { { "--turnaround", "-1" }, "bad value for --turnaround" },
         { { "--size", "12x" }, "bad value for --size" },
         { { "--size", "" }, "bad value for --size" },
+        { { "--report-size", "4294967296" }, "bad value for --report-size" },
+        { { "--report-size", "-1" }, "bad value for --report-size" },
         { { "--block-hex", "ABC" }, "bad hex block" },
         { { "--block-file", "/nonexistent/block" }, "cannot read /nonexistent/block" },
         { { "--fault", "no-answer:Q:1" }, "bad fault 'no-answer:Q:1'" },

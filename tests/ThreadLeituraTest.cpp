@@ -53,6 +53,21 @@ TEST(ThreadLeitura, AFailedReadKeepsThePiecesReadAndShowsTheErrorInRed)
     EXPECT_EQ(run.buffer, expected);
 }
 
+TEST(ThreadLeitura, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
+{
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(300));
+    s.reportedSize = 2147483647;
+    ReadRun run(s);
+    ThreadLeitura worker(run.connection.protocolo, run.probe);
+    EXPECT_EQ(run.dialog.ShowModal(), mrCancel);
+    worker.WaitFor();
+    EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
+    EXPECT_TRUE(run.probe.OkEnabledAtError());
+    EXPECT_EQ(run.probe.Only("max"), Strings { "2147483647" });
+    EXPECT_EQ(run.probe.Only("pos").back(), "300");
+    EXPECT_LT(worker.Buffer.capacity(), 4096u);
+}
+
 TEST(ThreadLeitura, AFailedIdentificationCheckShowsItsTextInRedWithOkEnabled)
 {
     struct Case {

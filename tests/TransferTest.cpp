@@ -118,6 +118,40 @@ TEST(TransferRead, ASizeBeyondTheProgressRangeIsRefusedBeforeReading)
     EXPECT_TRUE(run.block.empty());
 }
 
+TEST(TransferRead, TheBlockGrowsWithWhatArrivesNotWithTheSizeTheDeviceClaims)
+{
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(300));
+    s.reportedSize = 2147483647;
+    ReadTransfer run(s);
+    run.Run();
+    EXPECT_EQ(run.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(run.LastStatus(), "Erro lendo configurações!");
+    // The first piece the device has no data for ends the run.
+    EXPECT_EQ(ReadAddresses(run.connection.Device()), (std::vector<std::uint32_t> { 0, 64, 128, 192, 256, 300 }));
+    EXPECT_EQ(run.progress.Reports().Only("max"), Strings { "2147483647" });
+    EXPECT_EQ(run.progress.Reports().Only("pos").back(), "300");
+    EXPECT_LT(run.block.capacity(), 4096u);
+    ASSERT_GE(run.block.size(), 300u);
+    EXPECT_TRUE(std::equal(run.block.begin(), run.block.begin() + 300, Numbered(300).begin()));
+}
+
+TEST(TransferRead, ACompleteReadGivesExactlyTheReportedSize)
+{
+    struct Case {
+        std::size_t size;
+        std::size_t chunk;
+    } const cases[] = { { 1, 64 }, { 248, 248 }, { 249, 248 }, { 4097, 248 }, { 4097, 100 } };
+    for (const auto& c : cases) {
+        sim::DeviceSettings s = DeviceWithBlock(Numbered(c.size));
+        s.readChunk = c.chunk;
+        ReadTransfer run(s);
+        run.Run();
+        EXPECT_EQ(run.outcome, TransferOutcome::Done) << c.size << "/" << c.chunk;
+        EXPECT_EQ(run.block, Numbered(c.size)) << c.size << "/" << c.chunk;
+        EXPECT_EQ(run.progress.Reports().Only("pos").back(), std::to_string(c.size)) << c.size << "/" << c.chunk;
+    }
+}
+
 TEST(TransferRead, APortThatFailsMidwayEndsTheRunWithTheStepsTextAndThePortsReason)
 {
     struct Case {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ProtocoloLow.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-class ZqProtocoloLow;
 
 // The device's command set: identification, reading and writing a piece of
 // the configuration block, saving, restarting. Each exchange is one request
@@ -14,6 +14,9 @@ class ZqProtocoloLow;
 class ZqProtocolo {
 public:
     static constexpr std::size_t TamanhoMaximoEscrita = 128;
+    // The most data a read reply can carry: the largest reply less its CRC
+    // and its letter, length byte and address.
+    static constexpr std::size_t TamanhoMaximoLeitura = ZqProtocoloLow::TamanhoMaximoResposta - 2 - 6;
 
     explicit ZqProtocolo(ZqProtocoloLow& link);
 

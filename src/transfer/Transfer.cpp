@@ -18,6 +18,17 @@ bool ModeloConhecido(const std::string& modelo)
     return modelo == Modelos::KV38T_B || modelo == Modelos::KV38T_M;
 }
 
+// Makes the block size bytes long, zero-filled where nothing has arrived.
+// Its room doubles as it must, so that a long block is copied only a few
+// times, but never beyond the reported size, which a complete read fills
+// exactly.
+void GrowBlock(std::vector<std::uint8_t>& bloco, std::size_t size, std::size_t tamanho)
+{
+    if (size > bloco.capacity())
+        bloco.reserve(std::min(tamanho, std::max(size, 2 * bloco.capacity())));
+    bloco.resize(size);
+}
+
 }
 
 Transfer::Transfer(ZqProtocolo& protocolo, TransferProgress& progress)
@@ -93,15 +104,19 @@ TransferOutcome Transfer::ReadAll(std::vector<std::uint8_t>& bloco)
     // The progress counts in int.
     if (tamanho > INT_MAX)
         return Fail(ErroLendo);
-    bloco.assign(tamanho, 0);
+    // The size is only the device's claim: the block grows with what
+    // arrives, so that a claim alone takes no memory and no time.
+    bloco.clear();
     Begin(Lendo, tamanho);
     std::uint32_t lidos = 0;
     while (lidos < tamanho) {
         if (progress_.StopRequested())
             return TransferOutcome::Stopped;
+        const std::size_t espaco = std::min<std::size_t>(ZqProtocolo::TamanhoMaximoLeitura, tamanho - lidos);
+        GrowBlock(bloco, lidos + espaco, tamanho);
         std::size_t n = 0;
         // A reply without data would repeat the same request for ever.
-        if (!protocolo_.LerBloco(lidos, bloco.data() + lidos, tamanho - lidos, n) || n == 0)
+        if (!protocolo_.LerBloco(lidos, bloco.data() + lidos, espaco, n) || n == 0)
             return Fail(ErroLendo);
         lidos += static_cast<std::uint32_t>(n);
         progress_.Position(static_cast<int>(lidos));

@@ -26,8 +26,10 @@ public:
 
     // The identification check alone.
     TransferOutcome Identify();
-    // The whole block into bloco: exactly the reported size, zero-filled
-    // before reading, in the pieces the device chooses.
+    // The whole block into bloco, in the pieces the device chooses: exactly
+    // the reported size once complete. The block grows with the pieces; a
+    // failed read leaves the pieces that arrived, followed by the zeroed
+    // room of the piece asked for.
     TransferOutcome Read(std::vector<std::uint8_t>& bloco);
     // The whole block in pieces of 128 bytes from address 0, then the save
     // request. A device that now reports another size than the block's gets

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
@@ -109,4 +110,34 @@ TEST(CliProcess, TheTwoProgramsTogetherAsATechnicianWouldTryThem)
     const auto served = simulator.Wait();
     EXPECT_EQ(served.status, 0);
     EXPECT_EQ(served.out.rfind(port.string() + "\nsaved: ", 0), 0u) << served.out;
+}
+
+TEST(CliProcess, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
+{
+    TempFolder folder;
+    const std::filesystem::path port = folder / "ttyKV38T";
+    ChildProcess simulator(KV38T_SIM,
+                           { "--link", port.string(), "--size", "300", "--report-size", "2147483647", "--trace" });
+    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const auto show = RunProcess(KV38T_CLI, { "-p", port.string(), "show" });
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.out, "");
+    EXPECT_EQ(show.err, "Identificando equipamento...\nLendo configurações...\nErro lendo configurações!\n");
+    // The claimed size would take 2 GiB; the program itself needs a few MiB.
+    EXPECT_LT(show.usage.ru_maxrss, 256L * 1024) << "KiB";
+
+    simulator.Signal(SIGTERM);
+    const auto served = simulator.Wait();
+    // Read requests for 0, 64, ... 256, then 300, the first piece the device
+    // has no data for.
+    std::vector<std::string> reads;
+    std::istringstream trace(served.out);
+    for (std::string line; std::getline(trace, line);)
+        if (line.rfind("> 52 04 ", 0) == 0)
+            reads.push_back(line.substr(8, 11));
+    EXPECT_EQ(reads,
+              (std::vector<std::string> { "00 00 00 00", "00 00 00 40", "00 00 00 80", "00 00 00 C0", "00 00 01 00",
+                                          "00 00 01 2C" }));
 }

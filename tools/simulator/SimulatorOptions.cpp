@@ -4,6 +4,7 @@
 #include "Hex.h"
 
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,7 +15,7 @@ namespace sim {
 
 namespace {
 
-    constexpr const char* ValueOptions[] = { "link",      "model",      "version", "layout",     "size",
+    constexpr const char* ValueOptions[] = { "link",      "model",      "version", "layout",     "size", "report-size",
                                              "block-hex", "block-file", "chunk",   "turnaround", "fault" };
     constexpr const char* FlagOptions[] = { "pace", "trace", "help" };
 
@@ -150,6 +151,8 @@ namespace {
                 s.block = DefaultBlock(s.layoutVersion);
             s.block->resize(Number(given, "size", 0, 1'000'000));
         }
+        if (given.count("report-size"))
+            s.reportedSize = static_cast<std::uint32_t>(Number(given, "report-size", 0, UINT32_MAX));
         s.readChunk = Number(given, "chunk", 64, 248);
         s.pacing = given.count("pace") > 0;
         s.turnaround = std::chrono::milliseconds(Number(given, "turnaround", 0, 10'000));
@@ -187,6 +190,8 @@ Options:
   --version TEXT      Second identification text (default 2.01).
   --layout N          Block layout version (default 1).
   --size N            Block size in bytes (default 300).
+  --report-size N     Size to report on identification, whatever the block
+                      holds (default: the block's size).
   --block-hex HEX     Block content as hex.
   --block-file PATH   Block content from a file.
   --chunk N           Data bytes in each read reply (default 64).

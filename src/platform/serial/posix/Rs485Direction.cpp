@@ -1,16 +1,8 @@
 #include "Rs485Direction.h"
 
+#include "TerminalLine.h"
+
 #include <sys/ioctl.h>
-
-namespace {
-
-void SetRts(int fd, bool on)
-{
-    int line = TIOCM_RTS;
-    ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);
-}
-
-}
 
 void Rs485Direction::Configure(int fd)
 {
@@ -25,7 +17,7 @@ void Rs485Direction::Configure(int fd)
         return;
     }
     mode_ = DirectionMode::RtsToggle;
-    SetRts(fd, false);
+    TerminalLine(fd).SetRts(false);
 }
 
 bool Rs485Direction::TryDriverMode(int fd)
@@ -46,18 +38,6 @@ bool Rs485Direction::TryDriverMode(int fd)
     serial_rs485 applied {};
     return ioctl(fd, TIOCGRS485, &applied) == 0 && (applied.flags & SER_RS485_ENABLED)
         && (applied.flags & SER_RS485_RTS_ON_SEND);
-}
-
-void Rs485Direction::BeginTransmit(int fd) const
-{
-    if (mode_ == DirectionMode::RtsToggle)
-        SetRts(fd, true);
-}
-
-void Rs485Direction::EndTransmit(int fd) const
-{
-    if (mode_ == DirectionMode::RtsToggle)
-        SetRts(fd, false);
 }
 
 void Rs485Direction::Restore(int fd)

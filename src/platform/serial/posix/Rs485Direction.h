@@ -10,11 +10,9 @@
 // pseudo-terminal) needs nothing.
 class Rs485Direction {
 public:
-    // Chooses the mode for a freshly opened port and leaves the transmitter off.
+    // Chooses the mode for a freshly opened port and leaves the transmitter
+    // off. With RtsToggle, each write switches RTS (DirectedWrite).
     void Configure(int fd);
-    void BeginTransmit(int fd) const;
-    // Call once the written bytes have left the port.
-    void EndTransmit(int fd) const;
     // Gives the driver back the RS-485 settings found at Configure.
     void Restore(int fd);
 

@@ -1,8 +1,11 @@
 #include "platform/serial/SerialPort.h"
 
+#include "DirectedWrite.h"
 #include "LineSettings.h"
 #include "PortLock.h"
 #include "Rs485Direction.h"
+#include "TerminalLine.h"
+#include "WaitForEvents.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/SerialTimeouts.h"
 
@@ -34,25 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for the events on fd until the deadline; returns the events seen, 0
-// on timeout.
-short WaitForEvents(int fd, short events, Clock::time_point deadline)
-{
-    for (;;) {
-        const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec timeout { static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000) };
-        pollfd p { fd, events, 0 };
-        const int rc = ppoll(&p, 1, &timeout, nullptr);
-        if (rc > 0)
-            return p.revents;
-        if (rc == 0)
-            return 0;
-        if (errno != EINTR)
-            throw SerialPortError::TransferFailed("wait for", errno);
-    }
-}
-
 // The device node the path leads to, links resolved: the node whose lock is
 // taken is the node that is opened.
 std::string DeviceNode(const std::string& portName)
@@ -74,27 +58,6 @@ int TakeExclusively(int fd)
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? EBUSY : errno;
     return 0;
-}
-
-std::size_t WriteAll(int fd, const std::uint8_t* data, std::size_t count)
-{
-    const auto deadline = Clock::now() + SerialTimeouts::WriteConstant
-        + SerialTimeouts::WritePerByte * static_cast<long>(count);
-    std::size_t written = 0;
-    while (written < count) {
-        const ssize_t n = ::write(fd, data + written, count - written);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            if (WaitForEvents(fd, POLLOUT, deadline) == 0)
-                break;
-        } else if (n < 0 && errno != EINTR) {
-            throw SerialPortError::TransferFailed("write to", errno);
-        }
-    }
-    if (tcdrain(fd) != 0 && errno != EINTR)
-        throw SerialPortError::TransferFailed("write to", errno);
-    return written;
 }
 
 }
@@ -169,16 +132,8 @@ SerialPort::OpenPort& SerialPort::Opened(const char* operation) const
 std::size_t SerialPort::Write(const std::uint8_t* data, std::size_t count)
 {
     const OpenPort& port = Opened("write to");
-    port.direction.BeginTransmit(port.fd);
-    std::size_t written = 0;
-    try {
-        written = WriteAll(port.fd, data, count);
-    } catch (...) {
-        port.direction.EndTransmit(port.fd);
-        throw;
-    }
-    port.direction.EndTransmit(port.fd);
-    return written;
+    TerminalLine line(port.fd);
+    return DirectedWrite(line, port.direction.Mode(), data, count);
 }
 
 std::size_t SerialPort::Read(std::uint8_t* buffer, std::size_t max)

@@ -1,5 +1,6 @@
 #include "Rs485Direction.h"
 
+#include "PortCommControl.h"
 #include "SleepUntil.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/SerialTimeouts.h"
@@ -10,8 +11,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// One byte at 19200 bit/s: start bit, 8 data bits, stop bit.
-constexpr auto CharacterTime = std::chrono::microseconds(10'000'000 / 19200 + 1);
+using SerialTimeouts::CharacterTime;
 
 // Waits until the driver's output queue is empty, or the deadline passed.
 void WaitForEmptyQueue(HANDLE port, Clock::time_point deadline)
@@ -28,22 +28,35 @@ void WaitForEmptyQueue(HANDLE port, Clock::time_point deadline)
     }
 }
 
+// RTS switched here, where the driver lets it be switched at all.
+DirectionMode ByHand(CommControl& port)
+{
+    return port.SetRts(false) ? DirectionMode::RtsToggle : DirectionMode::None;
 }
 
-void Rs485Direction::Configure(HANDLE port)
+DirectionMode ChooseMode(CommControl& port)
 {
-    DCB dcb {};
-    dcb.DCBlength = sizeof dcb;
-    if (GetCommState(port, &dcb)) {
-        dcb.fRtsControl = RTS_CONTROL_TOGGLE;
-        if (SetCommState(port, &dcb)) {
-            mode_ = DirectionMode::Driver;
-            return;
-        }
-    }
-    // Many USB adapters' drivers refuse the toggle; RTS is then switched
-    // here, where the driver lets it be switched at all.
-    mode_ = EscapeCommFunction(port, CLRRTS) ? DirectionMode::RtsToggle : DirectionMode::None;
+    DCB found {};
+    if (!port.GetState(found))
+        return ByHand(port);
+    DCB wanted = found;
+    wanted.fRtsControl = RTS_CONTROL_TOGGLE;
+    // Many USB adapters' drivers refuse the toggle.
+    if (!port.SetState(wanted))
+        return ByHand(port);
+    // Some take it without a word and keep RTS as it was, or on.
+    DCB applied {};
+    if (port.GetState(applied) && applied.fRtsControl == RTS_CONTROL_TOGGLE)
+        return DirectionMode::Driver;
+    // RTS can be switched by hand only while the driver leaves it alone.
+    return port.SetState(found) ? ByHand(port) : DirectionMode::None;
+}
+
+}
+
+void Rs485Direction::Configure(CommControl& port)
+{
+    mode_ = ChooseMode(port);
 }
 
 void Rs485Direction::BeginTransmit(HANDLE port)
@@ -52,7 +65,7 @@ void Rs485Direction::BeginTransmit(HANDLE port)
         return;
     sendStart_ = Clock::now();
     // A port that has gone away fails the write that follows.
-    EscapeCommFunction(port, SETRTS);
+    PortCommControl(port).SetRts(true);
 }
 
 void Rs485Direction::EndTransmit(HANDLE port, std::size_t count) const
@@ -79,5 +92,5 @@ void Rs485Direction::EndTransmit(HANDLE port, std::size_t count) const
 void Rs485Direction::Release(HANDLE port) const
 {
     if (mode_ == DirectionMode::RtsToggle)
-        EscapeCommFunction(port, CLRRTS);
+        PortCommControl(port).SetRts(false);
 }

@@ -6,15 +6,17 @@
 #include <cstddef>
 #include <windows.h>
 
+class CommControl;
+
 // Switches the transmitter of a two-wire RS-485 line: RTS is asserted only
 // while the port transmits. Uses the driver's RTS toggle where the driver
-// accepts it; otherwise raises RTS around each write; where RTS cannot be
+// takes it; otherwise raises RTS around each write; where RTS cannot be
 // switched at all, the port runs without direction control.
 class Rs485Direction {
 public:
     // Chooses the mode for a port whose line settings are applied, and
     // leaves the transmitter off.
-    void Configure(HANDLE port);
+    void Configure(CommControl& port);
     void BeginTransmit(HANDLE port);
     // Call once the write of count bytes has returned: waits until they have
     // left the port, then releases the line.

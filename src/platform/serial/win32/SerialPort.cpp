@@ -2,6 +2,7 @@
 
 #include "DevicePath.h"
 #include "LineSettings.h"
+#include "PortCommControl.h"
 #include "Rs485Direction.h"
 #include "WideText.h"
 #include "platform/serial/SerialPortError.h"
@@ -79,7 +80,8 @@ void SerialPort::Open()
         CloseHandle(port->handle);
         throw SerialPortError::OpenFailed(static_cast<int>(error));
     }
-    port->direction.Configure(port->handle);
+    PortCommControl control(port->handle);
+    port->direction.Configure(control);
     open_ = std::move(port);
 }
 
