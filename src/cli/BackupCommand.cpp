@@ -5,6 +5,7 @@
 #include "DeviceRun.h"
 #include "ExitStatus.h"
 #include "FilePaths.h"
+#include "PrintableText.h"
 #include "RunEnded.h"
 #include "UsageError.h"
 
@@ -40,6 +41,18 @@ void CheckTarget(const fs::path& path, const std::string& name, bool force, CliE
         Fail(name + ": " + std::make_error_code(std::errc::not_a_directory).message(), env);
 }
 
+// A block larger than restore takes would make a backup that cannot be
+// restored: refused once the device has told its size, before the read.
+std::optional<DeviceRun::Refusal> TooLargeToRestore(const DeviceIdentity& identity)
+{
+    if (identity.Tamanho <= BackupBlockLimit)
+        return std::nullopt;
+    return DeviceRun::Refusal { "O bloco de configuração do equipamento (" + std::to_string(identity.Tamanho)
+                                    + " bytes) passa do maior que o kv38t guarda em backup ("
+                                    + std::to_string(BackupBlockLimit) + " bytes); nenhum arquivo foi escrito.",
+                                ExitStatus::Failure };
+}
+
 }
 
 int RunBackup(const Invocation& invocation, CliEnvironment& env)
@@ -51,18 +64,20 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     DeviceRun run(invocation.port, env);
     run.SetStopNote("nenhum arquivo foi escrito");
     Backup backup;
-    backup.block = run.Read();
+    backup.block = run.Read(TooLargeToRestore);
     backup.identity = run.Identity();
     run.StopHere(StopPoint::Step::WritingFile);
     run.Close();
     try {
-        WriteFileAtomically(path, BackupText(backup), invocation.force);
+        if (const auto unsynced = WriteFileAtomically(path, BackupText(backup), invocation.force))
+            run.Say("Aviso: " + name + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco ("
+                    + *unsynced + "); se o sistema cair logo agora, o nome do arquivo pode se perder.");
     } catch (const FileExists&) {
         RefuseExisting(name, env);
     } catch (const FileError& e) {
         Fail(name + ": " + e.what(), env);
     }
-    run.Say("Backup do " + backup.identity.Modelo + " (" + std::to_string(backup.block.size()) + " bytes) gravado em "
-            + name + ".");
+    run.Say("Backup do " + Printable(backup.identity.Modelo) + " (" + std::to_string(backup.block.size())
+            + " bytes) gravado em " + name + ".");
     return ExitStatus::Ok;
 }

@@ -15,18 +15,23 @@ struct Backup {
     std::vector<std::uint8_t> block;
 };
 
-// A larger file is no backup of this tool's.
-inline constexpr std::size_t BackupFileLimit = 16 * 1024 * 1024;
+// The largest block backup takes, so that every backup made can be restored.
+inline constexpr std::size_t BackupBlockLimit = 256 * 1024;
+// A larger file is no backup of this tool's: the largest one written holds
+// the block's hex (twice the block) and a few hundred bytes more.
+inline constexpr std::size_t BackupFileLimit = 1024 * 1024;
 
-// The file's text, JSON: format "kv38t-backup", formatVersion 1, model,
-// version, layout, size, the block in lower-case hex, and the variant's
-// parameters decoded for people to read.
+// The file's text, JSON: format "kv38t-backup", formatVersion 2, model,
+// version, layout, size, the block in lower-case hex, its blockCrc32, and
+// the variant's parameters decoded for people to read.
 std::string BackupText(const Backup& backup);
 
-// Reads a file's text strictly: the format and its version, a model and a
-// layout this tool knows, a block of hex digits exactly size bytes long.
-// Fields it does not know are ignored, and so are the parameters: the block
-// alone is restored. Raises UsageError naming what is wrong.
+// Reads a file's text strictly, in format version 2 or in version 1 (no
+// checksum): the format and its version, a model and a layout this tool
+// knows, a block of hex digits exactly size bytes long, and in version 2
+// its checksum; no key twice, no key the version does not have, and
+// parameters exactly as the block decodes, since the block alone is
+// restored. Raises UsageError naming what is wrong.
 Backup ParseBackup(std::string_view text);
 
 // ParseBackup of a file of at most BackupFileLimit bytes; UsageError names the

@@ -2,9 +2,6 @@
 
 // The console kv38t runs in.
 namespace Console {
-// Makes the console show the tool's UTF-8 as such (Windows; elsewhere
-// terminals take UTF-8 already).
-void UseUtf8();
 // Whether standard error goes to a terminal, where progress is drawn in
 // place rather than written line by line.
 bool ErrorIsTerminal();

@@ -1,6 +1,7 @@
 #include "DeviceRun.h"
 
 #include "ExitStatus.h"
+#include "PrintableText.h"
 #include "RunEnded.h"
 #include "platform/serial/SerialPortError.h"
 #include "transfer/StatusTexts.h"
@@ -65,12 +66,16 @@ void DeviceRun::Write(std::span<const std::uint8_t> block, const Check& check)
 void DeviceRun::Restart()
 {
     StopHere(StopPoint::Step::Restarting);
-    std::string cause;
     bool confirmed = false;
     try {
         confirmed = protocolo_.Reiniciar();
     } catch (const SerialPortError& e) {
-        cause = e.what();
+        // The port itself failed: a failure like any other, not a device
+        // that kept silent.
+        progress_.Say(std::string(saved_ ? "As configurações foram salvas, mas a" : "A")
+                      + " porta falhou durante o pedido de reinício.");
+        progress_.Say(e.what());
+        throw RunEnded(ExitStatus::Failure);
     }
     if (confirmed) {
         progress_.Say("Equipamento reiniciado.");
@@ -78,8 +83,6 @@ void DeviceRun::Restart()
     }
     progress_.Say(std::string(saved_ ? "As configurações foram salvas, mas o" : "O")
                   + " equipamento não confirmou o reinício; ele pode já estar reiniciando.");
-    if (!cause.empty())
-        progress_.Say(cause);
     throw RunEnded(ExitStatus::RestartUnconfirmed);
 }
 
@@ -126,7 +129,7 @@ void DeviceRun::TellFailureDetail()
 {
     const std::string& status = progress_.LastStatus();
     if (status == StatusTexts::Desconhecido)
-        progress_.Say("Modelo informado pelo equipamento: \"" + identity_.Modelo + "\"");
+        progress_.Say("Modelo informado pelo equipamento: \"" + Printable(identity_.Modelo) + "\"");
     else if (status == StatusTexts::VersaoNaoSuportada)
         progress_.Say("Versão do layout informada pelo equipamento: " + std::to_string(identity_.VersaoConfig));
 }

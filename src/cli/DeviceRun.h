@@ -45,7 +45,8 @@ public:
     // The whole block, then the save.
     void Write(std::span<const std::uint8_t> block, const Check& check = {});
     // The restart request, unless a stop was asked first. A device that does
-    // not confirm it ends the run with the restart-unconfirmed status.
+    // not confirm it ends the run with the restart-unconfirmed status, a
+    // port that fails with the failure status.
     void Restart();
 
     // Ends the run when a stop was asked, before a step of the tool's own.

@@ -3,13 +3,16 @@
 // What kv38t's exit status tells a script.
 namespace ExitStatus {
 inline constexpr int Ok = 0;
-// The device, the port or the backup file failed.
+// The device, the port or the backup file failed; for ports --probe, no
+// device answered on any port.
 inline constexpr int Failure = 1;
 // A usage or input error: unknown command or option, bad parameter,
-// unreadable or malformed backup. Nothing was sent to the device.
+// unreadable, malformed or altered backup. Nothing was written to the
+// device; an identification request may have been sent (set's parameters
+// are checked against the variant the device reports).
 inline constexpr int Usage = 2;
-// Everything up to and including the save succeeded, but the device did not
-// confirm the restart; it may already be restarting.
+// The device did not confirm the restart; it may already be restarting.
+// For set and restore this comes after a successful save.
 inline constexpr int RestartUnconfirmed = 3;
 // Stopped by Ctrl-C, SIGTERM or SIGHUP (128 + SIGINT, as shells report it).
 inline constexpr int Interrupted = 130;

@@ -49,11 +49,18 @@ Exemplos:
 O progresso e os erros vão para a saída de erro, os resultados para a saída
 padrão. Ctrl-C deixa terminar a troca em curso e para antes da seguinte.
 
+Um backup é recusado inteiro, antes de abrir a porta, se não for exatamente
+o que o kv38t grava: bloco que não confere com a sua soma de verificação,
+campo repetido ou desconhecido, "parameters" diferente do que o bloco
+contém (restore grava o bloco; os parâmetros se mudam com set).
+
 Códigos de saída:
   0    sucesso
-  1    falha do equipamento, da porta ou do arquivo de backup
-  2    erro de uso ou de entrada; nada foi gravado
-  3    configurações salvas, mas o equipamento não confirmou o reinício
+  1    falha do equipamento, da porta ou do arquivo de backup; em ports
+       --probe, nenhum equipamento respondeu em porta alguma
+  2    erro de uso ou de entrada; nada foi gravado no equipamento
+  3    o equipamento não confirmou o reinício (em set e restore, depois
+       de salvar as configurações)
   130  interrompido
 )";
 

@@ -4,6 +4,7 @@
 #include "FilePaths.h"
 #include "JsonFields.h"
 #include "PortProbe.h"
+#include "PrintableText.h"
 #include "RunEnded.h"
 #include "StopPoint.h"
 #include "UsageError.h"
@@ -14,11 +15,11 @@ namespace {
 
 std::string ProbeLine(const PortProbe& probe)
 {
-    std::string line = probe.port + ": ";
+    std::string line = Printable(probe.port) + ": ";
     if (probe.identity) {
         const DeviceIdentity& id = probe.identity.value();
-        line += id.Modelo + ", versão " + id.Versao + ", layout " + std::to_string(id.VersaoConfig) + ", "
-            + std::to_string(id.Tamanho) + " bytes";
+        line += Printable(id.Modelo) + ", versão " + Printable(id.Versao) + ", layout "
+            + std::to_string(id.VersaoConfig) + ", " + std::to_string(id.Tamanho) + " bytes";
         if (!probe.status.empty())
             line += " (" + probe.status + ")";
         return line;
@@ -41,22 +42,25 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
 {
     StopPoint point;
     point.step = StopPoint::Step::Probing;
-    point.port = port;
+    point.port = Printable(port);
     env.Tell(point.Describe());
     throw RunEnded(ExitStatus::Interrupted);
 }
 
 // Ports are asked one after the other; text lines come as each answers,
-// the JSON array once all have.
+// the JSON array once all have. Succeeds when a device gave a whole
+// identification on at least one port, whatever its model or layout.
 int Probe(const std::vector<std::string>& ports, bool json, CliEnvironment& env)
 {
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
+    bool answered = false;
     for (const std::string& port : ports) {
         if (env.stopRequested())
             Interrupted(port, env);
         const PortProbe probe = ProbePort(port, env.stopRequested);
         if (probe.stopped)
             Interrupted(port, env);
+        answered = answered || probe.identity.has_value();
         if (json)
             results.push_back(PortJson(probe));
         else
@@ -64,7 +68,10 @@ int Probe(const std::vector<std::string>& ports, bool json, CliEnvironment& env)
     }
     if (json)
         env.out << JsonText(results);
-    return ExitStatus::Ok;
+    if (answered)
+        return ExitStatus::Ok;
+    env.Tell(ports.empty() ? "Nenhuma porta serial encontrada." : "Nenhum equipamento respondeu.");
+    return ExitStatus::Failure;
 }
 
 }
@@ -89,7 +96,7 @@ int RunPorts(const Invocation& invocation, CliEnvironment& env)
         env.out << JsonText(list);
     } else {
         for (const std::string& port : ports)
-            env.out << port << "\n";
+            env.out << Printable(port) << "\n";
     }
     return ExitStatus::Ok;
 }

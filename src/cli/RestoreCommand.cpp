@@ -4,12 +4,13 @@
 #include "DeviceRun.h"
 #include "ExitStatus.h"
 #include "FilePaths.h"
+#include "PrintableText.h"
 
 namespace {
 
 std::string Difference(const char* what, const std::string& device, const std::string& file)
 {
-    return std::string(what) + " " + device + " no equipamento, " + file + " no backup";
+    return std::string(what) + " " + Printable(device) + " no equipamento, " + Printable(file) + " no backup";
 }
 
 // Only a device of the backup's model, layout and size gets its block.
@@ -42,8 +43,8 @@ int RunRestore(const Invocation& invocation, CliEnvironment& env)
     DeviceRun run(invocation.port, env);
     run.Write(backup.block, SameKind(backup));
     if (run.Identity().Versao != backup.identity.Versao)
-        run.Say("Nota: a versão do equipamento (" + run.Identity().Versao + ") difere da do backup ("
-                + backup.identity.Versao + ").");
+        run.Say("Nota: a versão do equipamento (" + Printable(run.Identity().Versao) + ") difere da do backup ("
+                + Printable(backup.identity.Versao) + ").");
     if (invocation.restart)
         run.Restart();
     return ExitStatus::Ok;

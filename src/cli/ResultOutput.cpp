@@ -1,6 +1,7 @@
 #include "ResultOutput.h"
 
 #include "JsonFields.h"
+#include "PrintableText.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void PrintIdentity(std::ostream& out, const std::string& port, const DeviceIdent
         return;
     }
     out << "Porta: " << port << "\n"
-        << "Modelo: " << identity.Modelo << "\n"
-        << "Versão: " << identity.Versao << "\n"
+        << "Modelo: " << Printable(identity.Modelo) << "\n"
+        << "Versão: " << Printable(identity.Versao) << "\n"
         << "Layout: " << int { identity.VersaoConfig } << "\n"
         << "Tamanho: " << identity.Tamanho << " bytes\n";
 }

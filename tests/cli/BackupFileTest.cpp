@@ -2,14 +2,20 @@
 // unless asked, read back strictly, and restored only onto a device of the
 // same model, layout and size.
 
+#include "cli/BackupFile.h"
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
+#include "cli/BlockChecksum.h"
+#include "config/Configuracoes.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <zlib.h>
+
+#include <cstdio>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -36,22 +42,52 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return names;
 }
 
-// A valid backup of a -B device in layout 1 with a block of size bytes.
-nlohmann::json BackupOf(std::size_t size)
+std::string Hex(const std::vector<std::uint8_t>& bytes)
 {
     std::string hex;
-    for (const std::uint8_t b : Numbered(size, 5)) {
+    for (const std::uint8_t b : bytes) {
         const char digits[] = "0123456789abcdef";
         hex += digits[b >> 4];
         hex += digits[b & 15];
     }
-    return { { "format", "kv38t-backup" },
-             { "formatVersion", 1 },
-             { "model", "KV38T-B" },
-             { "version", "2.01" },
-             { "layout", 1 },
-             { "size", size },
-             { "block", hex } };
+    return hex;
+}
+
+// The CRC-32 as 8 lower-case hex digits, from zlib itself.
+std::string Crc32(const std::vector<std::uint8_t>& bytes)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08lx", crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    return text;
+}
+
+// The parameters of a -B block, as the dialog's record decodes them.
+nlohmann::json ParametersOfB(const std::vector<std::uint8_t>& block, std::uint8_t layout)
+{
+    Configuracao c;
+    c.Decodificar(block, layout);
+    return { { "Baudrate", c.Baudrate },
+             { "DeviceID", c.DeviceID },
+             { "StationAddress", c.StationAddress },
+             { "MaxMaster", c.MaxMaster } };
+}
+
+// A valid backup of a -B device in layout 1 with a block of size bytes, in
+// the format's version 2 (with the block's checksum) or 1 (without).
+nlohmann::json BackupOf(std::size_t size, int version = 2)
+{
+    const std::vector<std::uint8_t> block = Numbered(size, 5);
+    nlohmann::json file = { { "format", "kv38t-backup" },
+                            { "formatVersion", version },
+                            { "model", "KV38T-B" },
+                            { "version", "2.01" },
+                            { "layout", 1 },
+                            { "size", size },
+                            { "block", Hex(block) },
+                            { "parameters", ParametersOfB(block, 1) } };
+    if (version >= 2)
+        file["blockCrc32"] = Crc32(block);
+    return file;
 }
 
 }
@@ -147,9 +183,10 @@ TEST(CliRestore, MalformedOrUnreadableFilesAreRefusedBeforeAnythingIsSent)
         { "an array", "[1, 2]", "não contém um objeto JSON" },
         { "another format", with("format", "other-backup"), "\"format\" não é \"kv38t-backup\"" },
         { "no format", without("format"), "falta o campo \"format\"" },
-        { "format version 2", with("formatVersion", 2), "\"formatVersion\" deve ser 1" },
-        { "format version as text", with("formatVersion", "1"), "\"formatVersion\" deve ser 1" },
-        { "format version 1.5", with("formatVersion", 1.5), "\"formatVersion\" deve ser 1" },
+        { "format version 3", with("formatVersion", 3), "\"formatVersion\" deve ser 1 ou 2" },
+        { "format version 0", with("formatVersion", 0), "\"formatVersion\" deve ser 1 ou 2" },
+        { "format version as text", with("formatVersion", "1"), "\"formatVersion\" deve ser 1 ou 2" },
+        { "format version 1.5", with("formatVersion", 1.5), "\"formatVersion\" deve ser 1 ou 2" },
         { "no model", without("model"), "falta o campo \"model\"" },
         { "unknown model", with("model", "KV38T-X"), "modelo desconhecido: \"KV38T-X\"" },
         { "model as number", with("model", 5), "\"model\" deve ser um texto" },
@@ -164,7 +201,7 @@ TEST(CliRestore, MalformedOrUnreadableFilesAreRefusedBeforeAnythingIsSent)
           "só pares de dígitos hexadecimais" },
         { "block shorter than size", with("size", 301), "o bloco tem 300 bytes, mas \"size\" diz 301" },
         { "block longer than size", with("size", 299), "o bloco tem 300 bytes, mas \"size\" diz 299" },
-        { "larger than 16 MiB", std::string(16 * 1024 * 1024 + 1, ' '), "arquivo maior que 16 MiB" },
+        { "larger than 1 MiB", std::string(1024 * 1024 + 1, ' '), "arquivo maior que 1 MiB" },
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -185,11 +222,9 @@ TEST(CliRestore, MalformedOrUnreadableFilesAreRefusedBeforeAnythingIsSent)
     }
 }
 
-TEST(CliRestore, WritesTheFilesBlockExactlyIgnoringParametersAndUnknownFields)
+TEST(CliRestore, WritesTheFilesBlockExactlyWhateverTheCaseOfItsHexDigits)
 {
     nlohmann::json file = BackupOf(300);
-    file["parameters"] = { { "DeviceID", 1 }, { "Baudrate", "fast" } };
-    file["comment"] = "taken before the change";
     std::string upper = file["block"];
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return static_cast<char>(std::toupper(c)); });
@@ -246,4 +281,177 @@ TEST(CliRestore, AnotherVersionTextIsNotedButRestored)
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.err.find("Nota: a versão do equipamento (2.05) difere da do backup (2.01)."), std::string::npos);
     EXPECT_EQ(device.Device().SavedBlock(), Numbered(300, 5));
+}
+
+namespace {
+
+// The text with a member put first into the first object that follows
+// after; "{" for the file's own object.
+std::string WithMember(std::string text, const std::string& after, const std::string& member)
+{
+    const std::size_t at = text.find(after);
+    EXPECT_NE(at, std::string::npos) << after;
+    return text.insert(text.find('{', at) + 1, member + ",");
+}
+
+// Refused with status 2 and the message, before the port is opened: the
+// device receives nothing, and a port that is not there is never tried.
+void ExpectRefusedBeforeThePortIsOpened(const char* what, const std::string& content, const std::string& message)
+{
+    TempFolder folder;
+    const fs::path file = folder / "bad.json";
+    WriteFile(file, content);
+    sim::PtyDevice device(AllKinds[1].Settings());
+    const std::vector<std::uint8_t> before = device.Device().Block();
+    for (const std::string& port : { device.PortPath(), std::string("/dev/kv38t-no-such-port") }) {
+        const CliResult result = RunKv38t({ "-p", port, "restore", file.string(), "--restart" });
+        EXPECT_EQ(result.status, 2) << what << " " << port;
+        EXPECT_EQ(result.err.rfind("kv38t: " + file.string() + ": ", 0), 0u) << what << ": " << result.err;
+        EXPECT_NE(result.err.find(message), std::string::npos) << what << ": " << result.err;
+        EXPECT_EQ(result.err.find("Unable to open"), std::string::npos) << what << ": " << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << what << ": " << result.err;
+    }
+    EXPECT_EQ(Exchanges(device.Device()), "") << what;
+    EXPECT_EQ(device.Device().Block(), before) << what;
+}
+
+}
+
+TEST(CliRestore, AlteredDuplicatedEditedOrUnknownContentIsRefusedBeforeThePortIsOpened)
+{
+    const nlohmann::json valid = BackupOf(300);
+    const std::string text = valid.dump(2);
+    const auto with = [&](const std::string& path, nlohmann::json value) {
+        nlohmann::json file = valid;
+        file[nlohmann::json::json_pointer(path)] = std::move(value);
+        return file.dump(2);
+    };
+    const auto without = [&](const std::string& path) {
+        nlohmann::json file = valid;
+        file.erase(path);
+        return file.dump(2);
+    };
+    const auto withoutParameter = [&](const std::string& name) {
+        nlohmann::json file = valid;
+        file["parameters"].erase(name);
+        return file.dump(2);
+    };
+    std::string oneDigitChanged = valid["block"];
+    oneDigitChanged[100] = oneDigitChanged[100] == '0' ? '1' : '0';
+    const std::string allFF(600, 'f');
+    const std::string edited = "o campo \"parameters\" não é o que o bloco contém (";
+    const std::string useSet = "restore grava o bloco como está, sem ler \"parameters\": para mudar parâmetros, use "
+                               "kv38t set";
+    const struct {
+        const char* what;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        { "one hex digit changed", with("/block", oneDigitChanged),
+          "o bloco não confere com a sua soma de verificação (\"blockCrc32\" " + valid["blockCrc32"].get<std::string>()
+              + ", o bloco dá " },
+        { "checksum changed", with("/blockCrc32", "00000000"), "\"blockCrc32\" 00000000, o bloco dá " },
+        { "checksum in upper case", with("/blockCrc32", "ABCDEF01"), "8 dígitos hexadecimais minúsculos" },
+        { "checksum as number", with("/blockCrc32", 12345678), "\"blockCrc32\" deve ser um texto" },
+        { "no checksum", without("blockCrc32"), "falta o campo \"blockCrc32\"" },
+        { "a second block of all FF", WithMember(text, "", "\"block\": \"" + allFF + "\""),
+          "o campo \"block\" aparece mais de uma vez" },
+        { "the second block last", text.substr(0, text.rfind('}')) + ", \"block\": \"" + allFF + "\"}",
+          "o campo \"block\" aparece mais de uma vez" },
+        { "a key twice with the same value", WithMember(text, "", "\"model\": \"KV38T-B\""),
+          "o campo \"model\" aparece mais de uma vez" },
+        { "a parameter twice", WithMember(text, "\"parameters\"", "\"DeviceID\": 1"),
+          "o campo \"DeviceID\" aparece mais de uma vez em \"parameters\"" },
+        { "a parameter edited", with("/parameters/DeviceID", 99),
+          edited + "DeviceID: 99 no arquivo, " + valid["parameters"]["DeviceID"].dump() + " no bloco); " + useSet },
+        { "a parameter as text", with("/parameters/MaxMaster", valid["parameters"]["MaxMaster"].dump()),
+          edited + "MaxMaster: \"" + valid["parameters"]["MaxMaster"].dump() + "\" no arquivo" },
+        { "a parameter left out", withoutParameter("DeviceID"),
+          edited + "DeviceID: falta no arquivo, " + valid["parameters"]["DeviceID"].dump() + " no bloco" },
+        { "a parameter of the other variant", with("/parameters/EnderecoModbus", 17),
+          edited + "EnderecoModbus: não é parâmetro do KV38T-B); " + useSet },
+        { "no parameters", without("parameters"), "falta o campo \"parameters\"" },
+        { "parameters as a list", with("/parameters", nlohmann::json::array()),
+          "o campo \"parameters\" deve ser um objeto" },
+        { "an unknown key", with("/comment", "taken before the change"),
+          "campo desconhecido \"comment\" na versão 2 do formato" },
+        { "an unknown key with control characters", with("/x\x1B[2J", 1), "campo desconhecido \"x\\x1B[2J\"" },
+        { "nested deeper than the format", with("/parameters/DeviceID", nlohmann::json::array({ 1 })),
+          "aninhamento além de 2 níveis" },
+        { "a file of brackets", std::string(BackupFileLimit, '['), "aninhamento além de 2 níveis" },
+        { "larger than the largest backup", text + std::string(BackupFileLimit - text.size() + 1, ' '),
+          "arquivo maior que 1 MiB" },
+        { "a block larger than backup takes", with("/size", BackupBlockLimit + 1),
+          "\"size\" deve ser um número inteiro de 0 a 262144" },
+    };
+    for (const auto& c : cases)
+        ExpectRefusedBeforeThePortIsOpened(c.what, c.content, c.message);
+}
+
+TEST(CliRestore, AFileOfFormatVersion1IsStillRestoredAndCheckedAsStrictly)
+{
+    const nlohmann::json version1 = BackupOf(300, 1);
+    TempFolder folder;
+    WriteFile(folder / "v1.json", version1.dump(2));
+    sim::PtyDevice device(AllKinds[1].Settings());
+    const CliResult result = RunKv38t({ "-p", device.PortPath(), "restore", (folder / "v1.json").string() });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Exchanges(device.Device()), "IWWWS");
+    EXPECT_EQ(device.Device().SavedBlock(), Numbered(300, 5));
+
+    nlohmann::json edited = version1;
+    edited["parameters"]["StationAddress"] = 1;
+    ExpectRefusedBeforeThePortIsOpened("edited", edited.dump(), "StationAddress: 1 no arquivo");
+    nlohmann::json withChecksum = version1;
+    withChecksum["blockCrc32"] = BackupOf(300)["blockCrc32"];
+    ExpectRefusedBeforeThePortIsOpened("checksum in version 1", withChecksum.dump(),
+                                       "campo desconhecido \"blockCrc32\" na versão 1 do formato");
+}
+
+TEST(CliRestore, AFileUpToTheLimitIsRead)
+{
+    const std::string text = BackupOf(300).dump(2);
+    TempFolder folder;
+    WriteFile(folder / "b.json", text + std::string(BackupFileLimit - text.size(), '\n'));
+    sim::PtyDevice device(AllKinds[1].Settings());
+    const CliResult result = RunKv38t({ "-p", device.PortPath(), "restore", (folder / "b.json").string() });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(device.Device().SavedBlock(), Numbered(300, 5));
+}
+
+TEST(CliBackupFile, TheLargestBackupMadeFitsTheLargestFileRead)
+{
+    Backup largest;
+    largest.identity = { "KV38T-M", std::string(255, '\x01'), 1, static_cast<std::uint32_t>(BackupBlockLimit) };
+    largest.block = Numbered(BackupBlockLimit, 3);
+    const std::string text = BackupText(largest);
+    EXPECT_LE(text.size(), BackupFileLimit);
+    const Backup read = ParseBackup(text);
+    EXPECT_EQ(read.block, largest.block);
+    EXPECT_EQ(read.identity.Versao, largest.identity.Versao);
+    EXPECT_EQ(nlohmann::json::parse(text)["blockCrc32"], Crc32(largest.block));
+}
+
+TEST(CliBackupFile, ABlockLargerThanRestoreTakesIsRefusedBeforeItIsRead)
+{
+    TempFolder folder;
+    sim::DeviceSettings s = AllKinds[2].Settings();
+    s.reportedSize = static_cast<std::uint32_t>(BackupBlockLimit + 1);
+    sim::PtyDevice device(s);
+    const CliResult result = RunKv38t({ "-p", device.PortPath(), "backup", (folder / "b.json").string() });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "Identificando equipamento...\nO bloco de configuração do equipamento (262145 bytes) passa do maior "
+              "que o kv38t guarda em backup (262144 bytes); nenhum arquivo foi escrito.\n");
+    EXPECT_EQ(Exchanges(device.Device()), "I");
+    EXPECT_TRUE(FilesIn(folder.Path()).empty());
+}
+
+TEST(CliBackupFile, TheChecksumIsZlibsCrc32InLowerCaseHex)
+{
+    const std::string digits = "123456789";
+    EXPECT_EQ(BlockCrc32Text(std::vector<std::uint8_t>(digits.begin(), digits.end())), "cbf43926");
+    EXPECT_EQ(BlockCrc32Text({}), "00000000");
+    const std::vector<std::uint8_t> block = Numbered(300, 5);
+    EXPECT_EQ(BlockCrc32Text(block), Crc32(block));
 }

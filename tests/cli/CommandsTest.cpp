@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <zlib.h>
+
+#include <cstdio>
 #include <fstream>
 
 using Json = nlohmann::json;
@@ -206,9 +209,9 @@ TEST(CliBackup, TheFileHoldsTheIdentificationTheBlockInLowerCaseHexAndTheParamet
         keys.push_back(item.key());
     EXPECT_EQ(keys,
               (std::vector<std::string> { "format", "formatVersion", "model", "version", "layout", "size", "block",
-                                          "parameters" }));
+                                          "blockCrc32", "parameters" }));
     EXPECT_EQ(file["format"], "kv38t-backup");
-    EXPECT_EQ(file["formatVersion"], 1);
+    EXPECT_EQ(file["formatVersion"], 2);
     EXPECT_EQ(file["model"], "KV38T-M");
     EXPECT_EQ(file["layout"], 0);
     EXPECT_EQ(file["size"], 300);
@@ -216,6 +219,10 @@ TEST(CliBackup, TheFileHoldsTheIdentificationTheBlockInLowerCaseHexAndTheParamet
     EXPECT_EQ(hex.substr(0, 16), "030a1118d2040000");
     EXPECT_EQ(hex.size(), 600u);
     EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos);
+    const std::vector<std::uint8_t> block = device.Device().Block();
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lx", crc32(0, block.data(), static_cast<uInt>(block.size())));
+    EXPECT_EQ(file["blockCrc32"], crc);
     EXPECT_EQ(file["parameters"].dump(), R"({"BaudrateModbus":19200,"EnderecoModbus":17})");
 }
 

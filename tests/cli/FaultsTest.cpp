@@ -104,22 +104,6 @@ TEST(CliFaults, EveryFaultAtTheSaveEndsTheRunWithTheStepsTextAndNoRestart)
         ExpectFailureOfSet(kind, step);
 }
 
-TEST(CliFaults, ADeviceThatDoesNotConfirmTheRestartEndsWithStatus3AfterTheSave)
-{
-    for (const FaultKind kind : AnyReply) {
-        sim::PtyDevice device(AllKinds[2].Settings());
-        device.Device().AddFault({ kind, 'X', 1 });
-        const CliResult result = RunKv38t({ "-p", device.PortPath(), "set", "EnderecoModbus=9", "--restart" });
-        EXPECT_EQ(result.status, 3) << sim::FaultKindName(kind);
-        EXPECT_EQ(Exchanges(device.Device()), "IRRRRRIWWWSX") << sim::FaultKindName(kind);
-        EXPECT_EQ(device.Device().SaveCount(), 1) << sim::FaultKindName(kind);
-        EXPECT_NE(result.err.find("Configurações salvas no equipamento.\nAs configurações foram salvas, mas o "
-                                  "equipamento não confirmou o reinício; ele pode já estar reiniciando.\n"),
-                  std::string::npos)
-            << sim::FaultKindName(kind) << ": " << result.err;
-    }
-}
-
 TEST(CliFaults, RestartAloneThatIsNotConfirmedEndsWithStatus3)
 {
     sim::PtyDevice device(AllKinds[3].Settings());
@@ -129,6 +113,46 @@ TEST(CliFaults, RestartAloneThatIsNotConfirmedEndsWithStatus3)
     EXPECT_EQ(result.err,
               "Identificando equipamento...\n"
               "O equipamento não confirmou o reinício; ele pode já estar reiniciando.\n");
+}
+
+// A device that keeps silent or answers wrongly leaves the restart
+// unconfirmed (status 3); a port that fails is a failure like any other
+// (status 1), with the port's own reason.
+TEST(CliFaults, ARestartThatIsNotConfirmedEndsWithStatus3AndOneThePortFailedWithStatus1)
+{
+    const struct {
+        FaultKind kind;
+        int status;
+        std::string told;
+    } cases[] = {
+        { FaultKind::NoAnswer, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
+        { FaultKind::BadCrc, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
+        { FaultKind::WrongLetter, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
+        { FaultKind::BadLength, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
+        { FaultKind::Hangup, 1, "a porta falhou durante o pedido de reinício.\nUnable to " },
+    };
+    for (const auto& c : cases) {
+        const std::string name = sim::FaultKindName(c.kind);
+        sim::PtyDevice device(AllKinds[2].Settings());
+        device.Device().AddFault({ c.kind, 'X', 1 });
+        const CliResult set = RunKv38t({ "-p", device.PortPath(), "set", "EnderecoModbus=9", "--restart" });
+        EXPECT_EQ(set.status, c.status) << name;
+        EXPECT_EQ(Exchanges(device.Device()), "IRRRRRIWWWSX") << name;
+        EXPECT_EQ(device.Device().SaveCount(), 1) << name;
+        EXPECT_NE(set.err.find("Configurações salvas no equipamento.\nAs configurações foram salvas, mas " + c.told),
+                  std::string::npos)
+            << name << ": " << set.err;
+
+        sim::PtyDevice alone(AllKinds[3].Settings());
+        alone.Device().AddFault({ c.kind, 'X', 1 });
+        const CliResult restart = RunKv38t({ "-p", alone.PortPath(), "restart" });
+        EXPECT_EQ(restart.status, c.status) << name;
+        EXPECT_EQ(Exchanges(alone.Device()), "IX") << name;
+        std::string told = c.told;
+        told[0] = static_cast<char>(std::toupper(told[0]));
+        EXPECT_EQ(restart.err.rfind("Identificando equipamento...\n" + told, 0), 0u) << name << ": " << restart.err;
+        EXPECT_EQ(restart.out, "") << name;
+    }
 }
 
 TEST(CliFaults, TheDeviceReportsWhatItIsWhereTheStepsTextAloneWouldNotTell)

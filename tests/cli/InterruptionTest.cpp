@@ -6,6 +6,7 @@
 // the real program.
 
 #include "DeviceKinds.h"
+#include "HeldLocks.h"
 #include "PtyDevice.h"
 #include "support/ChildProcess.h"
 #include "support/CliRun.h"
@@ -15,8 +16,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -41,7 +44,7 @@ bool Empty(const fs::path& folder)
 // The real kv38t, sent the signal when the device receives the request with
 // the letter for the given time.
 ChildProcess::Ended SignalledRun(sim::PtyDevice& device, const std::vector<std::string>& args, int signal, char letter,
-                                 int occurrence)
+                                 int occurrence, ChildProcess::Output err = {})
 {
     auto pid = std::make_shared<std::atomic<pid_t>>(0);
     auto seen = std::make_shared<int>(0);
@@ -49,7 +52,7 @@ ChildProcess::Ended SignalledRun(sim::PtyDevice& device, const std::vector<std::
         if (frame.fromTool && frame.bytes[0] == letter && ++*seen == occurrence)
             kill(*pid, signal);
     });
-    ChildProcess kv38t(KV38T_CLI, args);
+    ChildProcess kv38t(KV38T_CLI, args, {}, err);
     *pid = kv38t.Pid();
     return kv38t.Wait();
 }
@@ -172,4 +175,29 @@ TEST(CliInterruption, ASignalDuringABackupsReadLeavesNoFileNorTemporaryFile)
     EXPECT_NE(ended.err.find("durante a leitura (192 de 300 bytes lidos)"), std::string::npos) << ended.err;
     EXPECT_EQ(ended.out, "");
     EXPECT_TRUE(Empty(folder.Path()));
+}
+
+// A `| tee log` whose tee a Ctrl-C to the whole pipeline ended first: the
+// interruption line cannot be written, the run still ends as interrupted.
+TEST(CliInterruption, ASignalWhileStandardErrorsReaderIsGoneEndsTheRunAsInterrupted)
+{
+    TempFolder folder;
+    const std::string file = (folder / "b.json").string();
+    sim::PtyDevice original(AllKinds[1].Settings(Numbered(300, 1)));
+    ASSERT_EQ(RunProcess(KV38T_CLI, { "-p", original.PortPath(), "backup", file }).status, 0);
+
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    close(fds[0]);
+    sim::PtyDevice target(AllKinds[1].Settings(Numbered(300, 50)));
+    const ChildProcess::Ended ended = SignalledRun(target, { "-p", target.PortPath(), "restore", file, "--restart" },
+                                                   SIGINT, 'W', 2, ChildProcess::Output::To(fds[1]));
+    close(fds[1]);
+    EXPECT_EQ(ended.status, 130);
+    EXPECT_EQ(Exchanges(target.Device()), "IWW");
+    EXPECT_EQ(target.Device().SaveCount(), 0);
+    EXPECT_EQ(target.Device().SavedBlock(), Numbered(300, 50));
+    EXPECT_FALSE(std::filesystem::exists(LockFileOf(target.PortPath())));
+    // The port was given up: the next run takes it.
+    EXPECT_EQ(RunProcess(KV38T_CLI, { "-p", target.PortPath(), "identify" }).status, 0);
 }

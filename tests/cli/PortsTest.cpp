@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -114,4 +116,61 @@ TEST(CliPorts, ProbeAsksEachPortOnceAndTellsWhatAnsweredOrWhyNothingDid)
     EXPECT_EQ(Exchanges(b.Device()), "II");
     EXPECT_EQ(Exchanges(mDevice.Device()), "II");
     EXPECT_EQ(Exchanges(busy.Device()), "");
+}
+
+namespace {
+
+// What sits behind one port of a probe.
+enum class Behind { Silence, AHolder, KV38T_B, AnUnknownModel, Layout2 };
+
+}
+
+TEST(CliPorts, ProbeSucceedsWhenAtLeastOnePortGaveAValidIdentificationReply)
+{
+    const struct {
+        const char* what;
+        std::vector<Behind> ports;
+        int status;
+        std::string err;
+    } cases[] = {
+        { "no port at all", {}, 1, "Nenhuma porta serial encontrada.\n" },
+        { "silence and a port in use", { Behind::Silence, Behind::AHolder }, 1, "Nenhum equipamento respondeu.\n" },
+        { "a device among silent ports", { Behind::Silence, Behind::KV38T_B, Behind::Silence }, 0, "" },
+        { "an unknown model", { Behind::AnUnknownModel }, 0, "" },
+        { "a layout not supported", { Behind::Layout2, Behind::Silence }, 0, "" },
+    };
+    for (const auto& c : cases) {
+        TempFolder links;
+        std::vector<std::unique_ptr<sim::PtyDevice>> devices;
+        std::vector<std::unique_ptr<PtyPair>> silent;
+        std::vector<std::unique_ptr<SerialPort>> holders;
+        for (std::size_t i = 0; i < c.ports.size(); ++i) {
+            const std::string link = (links / ("port" + std::to_string(i))).string();
+            sim::DeviceSettings s = AllKinds[1].Settings();
+            s.model = c.ports[i] == Behind::AnUnknownModel ? "KV38T-X" : "KV38T-B";
+            s.layoutVersion = c.ports[i] == Behind::Layout2 ? 2 : 1;
+            if (c.ports[i] == Behind::Silence) {
+                silent.push_back(std::make_unique<PtyPair>());
+                fs::create_symlink(silent.back()->SlavePath(), link);
+                continue;
+            }
+            devices.push_back(std::make_unique<sim::PtyDevice>(s, link));
+            if (c.ports[i] == Behind::AHolder) {
+                holders.push_back(std::make_unique<SerialPort>(link));
+                holders.back()->Open();
+            }
+        }
+        CliRun run;
+        run.linkFolder = links.Path().string();
+        run.deviceFolder = links.Path().string();
+        for (const bool json : { false, true }) {
+            const CliResult result = json ? run({ "ports", "--probe", "--json" }) : run({ "ports", "--probe" });
+            EXPECT_EQ(result.status, c.status) << c.what << json;
+            EXPECT_EQ(result.err, c.err) << c.what << json;
+            const std::size_t shown = json
+                ? nlohmann::json::parse(result.out).size()
+                : static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n'));
+            EXPECT_EQ(shown, c.ports.size()) << c.what << json << result.out;
+        }
+    }
 }

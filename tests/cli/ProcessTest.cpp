@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -44,6 +45,9 @@ TEST(CliProcess, ExitStatusesTellAScriptWhatHappened)
     holder.Open();
     sim::PtyDevice unconfirmed(AllKinds[0].Settings());
     unconfirmed.Device().AddFault({ sim::FaultKind::NoAnswer, 'X', 1 });
+    TempFolder folder;
+    const std::string twice = (folder / "twice.json").string();
+    std::ofstream(twice) << R"({"block": "00", "block": "ff"})";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -58,6 +62,9 @@ TEST(CliProcess, ExitStatusesTellAScriptWhatHappened)
         { { "--frobnicate" },
           2,
           "kv38t: opção desconhecida: --frobnicate\nUse \"kv38t --help\" para ver os comandos e as opções.\n" },
+        { { "-p", device.PortPath(), "restore", twice },
+          2,
+          "kv38t: " + twice + ": o campo \"block\" aparece mais de uma vez\n" },
         { { "-p", unconfirmed.PortPath(), "restart" },
           3,
           "Identificando equipamento...\nO equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },

@@ -53,9 +53,25 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds limit)
     return ready > 0;
 }
 
+// The child's descriptor target as output says; kept is its file of its own.
+void Direct(posix_spawn_file_actions_t& actions, const ChildProcess::Output& output, int kept, int target)
+{
+    switch (output.kind) {
+    case ChildProcess::Output::Kind::Kept:
+        posix_spawn_file_actions_adddup2(&actions, kept, target);
+        break;
+    case ChildProcess::Output::Kind::Descriptor:
+        posix_spawn_file_actions_adddup2(&actions, output.fd, target);
+        break;
+    case ChildProcess::Output::Kind::Closed:
+        posix_spawn_file_actions_addclose(&actions, target);
+        break;
+    }
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args)
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, Output out, Output err)
     : out_(UnnamedFile())
     , err_(UnnamedFile())
 {
@@ -67,8 +83,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_, STDERR_FILENO);
+    Direct(actions, out, out_, STDOUT_FILENO);
+    Direct(actions, err, err_, STDERR_FILENO);
     const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {

@@ -6,9 +6,21 @@
 #include <sys/types.h>
 #include <vector>
 
+// Where a child's standard output or error goes: a file of its own that
+// Wait reads back, a descriptor the test holds (a pipe's end), or nowhere
+// (closed, as a shell's ">&-" leaves it).
+struct ChildOutput {
+    enum class Kind { Kept, Descriptor, Closed };
+    Kind kind = Kind::Kept;
+    int fd = -1;
+
+    static ChildOutput To(int fd) { return { Kind::Descriptor, fd }; }
+    static ChildOutput Closed() { return { Kind::Closed, -1 }; }
+};
+
 // A program run as a process of its own, its standard output and error kept
-// apart in files of their own, its input empty. Killed if still running
-// when this object goes.
+// apart in files of their own unless sent elsewhere, its input empty.
+// Killed if still running when this object goes.
 class ChildProcess {
 public:
     struct Ended {
@@ -20,7 +32,9 @@ public:
         rusage usage {};
     };
 
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    using Output = ChildOutput;
+
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, Output out = {}, Output err = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,9 +1,9 @@
 #include "cli/AtomicFile.h"
 
+#include "cli/NameBeside.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -22,19 +22,6 @@ constexpr int NameAttempts = 100;
     throw FileError(SystemErrorText(error));
 }
 
-fs::path FolderOf(const fs::path& path)
-{
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
-// A hidden name beside path that nobody is likely to use.
-fs::path NameBeside(const fs::path& path, std::mt19937_64& random)
-{
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFF));
-    return FolderOf(path) / ("." + path.filename().string() + suffix);
-}
-
 // A new file beside path: created exclusively, never through a link, with
 // the permissions new files get here.
 int CreateBeside(const fs::path& path, fs::path& temporary)
@@ -42,7 +29,7 @@ int CreateBeside(const fs::path& path, fs::path& temporary)
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        temporary = NameBeside(path, random);
+        temporary = TemporaryNameBeside(path, random());
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -96,22 +83,22 @@ void RenameNoReplace(const fs::path& from, const fs::path& to)
     ::unlink(from.c_str());
 }
 
-// The rename reaches the disk with its folder.
-void SyncFolder(const fs::path& folder)
+// The rename reaches the disk with its folder; the system's error number
+// when it cannot be made to.
+int SyncFolder(const fs::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        Fail(errno);
+        return errno;
     // Some file systems cannot sync a folder; the file itself is on the disk.
     const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
-    if (error != 0)
-        Fail(error);
+    return error;
 }
 
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view content, bool replace)
+std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content, bool replace)
 {
     fs::path temporary;
     const int fd = CreateBeside(path, temporary);
@@ -125,5 +112,7 @@ void WriteFileAtomically(const fs::path& path, std::string_view content, bool re
         ::unlink(temporary.c_str());
         throw;
     }
-    SyncFolder(FolderOf(path));
+    if (const int error = SyncFolder(FolderOf(path)); error != 0)
+        return SystemErrorText(error);
+    return std::nullopt;
 }

@@ -5,8 +5,6 @@
 
 namespace Console {
 
-void UseUtf8() {}
-
 bool ErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;

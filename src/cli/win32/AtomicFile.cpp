@@ -1,12 +1,12 @@
 #include "cli/AtomicFile.h"
 
+#include "cli/NameBeside.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <random>
-#include <string>
 
 namespace {
 
@@ -21,23 +21,13 @@ constexpr int NameAttempts = 100;
     throw FileError(SystemErrorText(static_cast<int>(error)));
 }
 
-fs::path FolderOf(const fs::path& path)
-{
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
-fs::path NameBeside(const fs::path& path, std::mt19937_64& random)
-{
-    return FolderOf(path) / (path.filename().wstring() + L"." + std::to_wstring(random() & 0xFFFFFFFFFFFF) + L".tmp");
-}
-
 // A new file beside path, made here and now, shared with nobody.
 HANDLE CreateBeside(const fs::path& path, fs::path& temporary)
 {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        temporary = NameBeside(path, random);
+        temporary = TemporaryNameBeside(path, random());
         const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                         nullptr);
         if (file != INVALID_HANDLE_VALUE)
@@ -70,7 +60,9 @@ void WriteAndClose(HANDLE file, std::string_view content)
 
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view content, bool replace)
+// The move itself is written through to the disk: there is no folder to
+// bring there apart.
+std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content, bool replace)
 {
     fs::path temporary;
     const HANDLE file = CreateBeside(path, temporary);
@@ -84,4 +76,5 @@ void WriteFileAtomically(const fs::path& path, std::string_view content, bool re
         DeleteFileW(temporary.c_str());
         throw;
     }
+    return std::nullopt;
 }

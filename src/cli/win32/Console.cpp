@@ -7,11 +7,6 @@
 
 namespace Console {
 
-void UseUtf8()
-{
-    SetConsoleOutputCP(CP_UTF8);
-}
-
 bool ErrorIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;
