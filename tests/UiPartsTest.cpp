@@ -102,7 +102,7 @@ TEST(SerialPortList, TheListIsSortedWithoutRegardToCaseAndHasNoRepeats)
     PtyPair pty;
     for (const char* name : { "ttyb", "ttyA", "TTYC" })
         ASSERT_EQ(symlink(pty.SlavePath().c_str(), (folder.path().toStdString() + "/" + name).c_str()), 0) << name;
-    QStringList ports = AvailableSerialPorts(folder.path());
+    QStringList ports = AvailableSerialPorts({ .linkFolder = folder.path().toStdString() });
     QStringList mine;
     for (const QString& p : ports)
         if (p.startsWith(folder.path()))
