@@ -7,7 +7,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-windows windows package-windows test-windows-gui install package package-check test-sanitize fuzz soak bench demo screenshots format clean
+.PHONY: all deps configure build run test test-windows windows package-windows test-windows-gui screenshots-windows install package package-check test-sanitize fuzz soak bench demo screenshots format clean
 
 all: build
 
@@ -51,6 +51,11 @@ package-windows:
 test-windows-gui:
 	scripts/install-deps --windows
 	scripts/test-windows-gui build-windows
+
+# The windows of the Windows build under Wine, into docs/screenshots/windows-*.png.
+screenshots-windows:
+	scripts/install-deps --windows
+	scripts/windows-screenshots build-windows
 
 # The programs, menu entry, icon, metadata and manual pages under PREFIX.
 install: build
