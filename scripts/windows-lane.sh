@@ -53,8 +53,8 @@ windows_qt_build() {
 # Makes the Wine prefix (the folder given second, wineprefix) if it is not
 # there, and starts one Wine server for all that follows, with Wine's own
 # background processes started before: a program whose Wine session started
-# those would not end before they do, seconds later. The server is ended
-# when the calling script ends.
+# those would not end before they do, seconds later. The server, and Xvfb
+# if one was started, are ended when the calling script ends.
 windows_wine_start() {
     export WINEPREFIX="$1/${2:-wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -68,7 +68,7 @@ windows_wine_start() {
     fi
     wineserver -k 2>/dev/null || true
     wineserver -p >"$1/wineserver.log" 2>&1
-    trap 'wineserver -k' EXIT
+    trap 'wineserver -k; [ -z "${windows_xvfb:-}" ] || kill "$windows_xvfb"' EXIT
     wine wineboot >"$1/wineboot.log" 2>&1
 }
 
@@ -81,6 +81,25 @@ windows_wine_like_windows() {
     for port in "$@"; do
         wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v "KV38TTest$port" /t REG_SZ /d "$port" /f >/dev/null
     done
+}
+
+# Starts Xvfb on a free display, which it names once it serves, and
+# exports DISPLAY; it is ended with the Wine server (windows_wine_start).
+windows_xvfb_start() {
+    Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 >"$1/Xvfb.log" 2>&1 &
+    windows_xvfb=$!
+    local display="" tries=0
+    while [ -z "$display" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            cat "$1/Xvfb.log" >&2
+            echo "$(basename "$0"): Xvfb did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+        display=$(grep -m 1 -x '[0-9][0-9]*' "$1/Xvfb.log" || true)
+    done
+    export DISPLAY=:$display
 }
 
 # Why each skipped test of a ctest JUnit file was skipped: what it printed

@@ -1,5 +1,6 @@
-// Runs the tests inside a QApplication on the offscreen platform: no display
-// is needed, and windows, modal loops and hand-overs work as in the tool.
+// Runs the tests inside a QApplication, on Linux on the offscreen platform:
+// no display is needed, and windows, modal loops and hand-overs work as in
+// the tool.
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,9 +13,9 @@
 
 int main(int argc, char** argv)
 {
+#ifndef _WIN32
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifndef _WIN32
     // Without a desktop session Qt warns about the missing runtime folder.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const std::string runtime = "/tmp/kv38t-runtime-" + std::to_string(getuid());
