@@ -36,7 +36,8 @@ windows_json_headers() {
 # The desktop tool and kv38t against Qt for Windows (scripts/windows-qt
 # builds it the first time), with Qt's toolchain file loading the
 # project's own, into the folder given second (qt); more cmake options may
-# follow, e.g. for the tests.
+# follow, e.g. for the tests. Optimised as the other builds are (-O2): at
+# -O3, GCC 12 warns wrongly about std::string's copies (-Wrestrict).
 windows_qt_build() {
     local out=$1 build=$1/$2
     shift 2
@@ -45,7 +46,7 @@ windows_qt_build() {
     windows_json_headers "$out"
     echo "$(basename "$0"): the desktop tool for Windows, against $qt"
     cmake $windows_quiet -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64-x86_64-dll.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64-x86_64-dll.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKV38T_WERROR=ON -DKV38T_JSON_INCLUDE_DIR="$out/json-headers" -DKV38T_TESTS=OFF "$@"
     cmake --build "$build" -j "$windows_jobs"
 }
