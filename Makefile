@@ -1,23 +1,28 @@
-# make run   install what is missing, build, start the tool
+# make run   install what is missing, build the tool, start it
 # make test  install what is missing, build, run every test
 # make test-windows  the same for the Windows build of the core, under Wine
+# make package-windows  the desktop tool for Windows: a zip and an installer
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-windows install package package-check test-sanitize fuzz soak bench demo screenshots format clean
+.PHONY: all deps configure build run test test-windows windows package-windows test-windows-gui screenshots-windows install package package-check test-sanitize fuzz soak bench demo screenshots format clean
 
 all: build
 
 deps:
 	scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV38T_WERROR=ON
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the tool alone, not the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target KV38T2xxConfig
 	$(BUILD)/src/KV38T2xxConfig
 
 test: build
@@ -28,6 +33,29 @@ test: build
 test-windows:
 	scripts/install-deps --windows
 	scripts/test-windows build-windows
+
+# KV38T2xxConfig.exe and kv38t.exe in build-windows/qt/src, against Qt for
+# Windows, which scripts/windows-qt builds from Debian's source the first
+# time (about an hour) and keeps for the machine.
+windows:
+	scripts/install-deps --windows
+	scripts/build-windows build-windows
+
+# The zip and the installer, into build-windows/.
+package-windows:
+	scripts/install-deps --windows
+	scripts/package-windows build-windows
+
+# The windows' own tests built for Windows and run under Wine, then the
+# installer's round trip in a fresh Wine prefix.
+test-windows-gui:
+	scripts/install-deps --windows
+	scripts/test-windows-gui build-windows
+
+# The windows of the Windows build under Wine, into docs/screenshots/windows-*.png.
+screenshots-windows:
+	scripts/install-deps --windows
+	scripts/windows-screenshots build-windows
 
 # The programs, menu entry, icon, metadata and manual pages under PREFIX.
 install: build

@@ -1,17 +1,6 @@
-# Cross-building for 64-bit Windows with Debian's mingw-w64 (the POSIX thread
-# model, which std::thread needs). Programs are linked statically, so that
-# they run without the compiler's DLLs, under Wine or on a Windows machine.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Cross-building for 64-bit Windows with Debian's mingw-w64. Programs are
+# linked statically, so that they run without the compiler's DLLs, under
+# Wine or on a Windows machine.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-dll.cmake)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

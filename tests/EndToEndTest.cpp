@@ -41,18 +41,6 @@ Bytes Expected(const sim::DeviceSettings& s, const Configuracao& c)
     return block;
 }
 
-void Answer(QMessageBox::StandardButton button)
-{
-    QMessageBox* box = FrontMessageBox();
-    box->button(button)->click();
-}
-
-bool RestartQuestionInFront()
-{
-    QMessageBox* box = FrontMessageBox();
-    return box && box->windowTitle() == QString::fromUtf8("Confirmação");
-}
-
 }
 
 class EndToEnd : public ToolFixture {};

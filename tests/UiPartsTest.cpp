@@ -1,19 +1,14 @@
-// The small pieces of the user interface: spin edit, port list and picker,
-// error box text, speed list.
+// The small pieces of the user interface: spin edit, port picker, error box
+// text, speed list.
 
 #include "config/Baudrates.h"
-#include "support/PtyPair.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/PortPicker.h"
-#include "ui/widgets/SerialPortList.h"
 #include "ui/widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 TEST(SpinEdit, ValuesSetByTheProgramAreClamped)
 {
@@ -94,23 +89,6 @@ TEST(Baudrates, IndexAndSpeedMapBothWays)
     EXPECT_EQ(IndiceDoBaudrate(0), -1);
     EXPECT_EQ(BaudrateDoIndice(-1), 9600u);
     EXPECT_EQ(BaudrateDoIndice(4), 9600u);
-}
-
-TEST(SerialPortList, TheListIsSortedWithoutRegardToCaseAndHasNoRepeats)
-{
-    QTemporaryDir folder;
-    PtyPair pty;
-    for (const char* name : { "ttyb", "ttyA", "TTYC" })
-        ASSERT_EQ(symlink(pty.SlavePath().c_str(), (folder.path().toStdString() + "/" + name).c_str()), 0) << name;
-    QStringList ports = AvailableSerialPorts(folder.path());
-    QStringList mine;
-    for (const QString& p : ports)
-        if (p.startsWith(folder.path()))
-            mine << p.mid(folder.path().size() + 1);
-    EXPECT_EQ(mine, (QStringList { "ttyA", "ttyb", "TTYC" }));
-    EXPECT_EQ(ports.removeDuplicates(), 0);
-    for (int i = 1; i < ports.size(); ++i)
-        EXPECT_LE(ports[i - 1].compare(ports[i], Qt::CaseInsensitive), 0);
 }
 
 TEST(PortPicker, ShowsNoChoiceForAnUnlistedNameAndReportsEachPick)

@@ -1,17 +1,22 @@
 #include "TempFolder.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 TempFolder::TempFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv38t-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("no temporary folder: " + std::string(std::strerror(errno)));
-    path_ = pattern;
+    std::random_device random;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    // A name nobody else took: create_directory reports whether it made it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = parent / ("kv38t-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = std::move(candidate);
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder under " + parent.string());
 }
 
 TempFolder::~TempFolder()

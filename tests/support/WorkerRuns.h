@@ -2,24 +2,11 @@
 
 #include "ProgressProbe.h"
 #include "TransferRuns.h"
+#include "UnderDialog.h"
 #include "ui/FormProgresso.h"
 
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
-
-// One worker run under the progress dialog, as the tool makes it: the
-// worker starts, the dialog is shown modally until the run ends (a failure
-// acknowledged with OK by the probe), then the worker is waited for.
-struct ReadUnderDialogResult {
-    ModalResult result = mrNone;
-    Bytes block;
-    std::uint8_t layoutVersion = 0;
-};
-ReadUnderDialogResult ReadUnderDialog(ZqProtocolo& protocolo, ProgressProbe& probe, TfrmProgresso& dialog);
-ModalResult WriteUnderDialog(ZqProtocolo& protocolo, std::span<const std::uint8_t> block, ProgressProbe& probe,
-                             TfrmProgresso& dialog);
 
 // One read run under the real progress dialog against a simulated device.
 struct ReadRun {
