@@ -24,8 +24,10 @@ TEST(SimulatorOptions, WithoutOptionsATypicalKV38TBServes)
     EXPECT_EQ(o.settings.readChunk, 64u);
     EXPECT_FALSE(o.settings.pacing);
     EXPECT_EQ(o.settings.turnaround, std::chrono::milliseconds(0));
+    EXPECT_EQ(o.settings.restartSilence, std::chrono::milliseconds(0));
     EXPECT_EQ(o.link, "");
     EXPECT_TRUE(o.faults.empty());
+    EXPECT_FALSE(o.unplugged);
     EXPECT_FALSE(o.trace);
     EXPECT_FALSE(o.help);
 }
@@ -34,7 +36,8 @@ TEST(SimulatorOptions, EveryOptionTakesItsValueAfterABlankOrAnEqualsSign)
 {
     const sim::SimulatorOptions o = sim::ParseSimulatorOptions(
         { "--link", "/tmp/ttyX", "--model=KV38T-M", "--version", "3.10", "--layout=0", "--chunk", "248", "--pace",
-          "--turnaround=7", "--fault", "no-answer:R:3", "--fault=hangup:S:1", "--trace" });
+          "--turnaround=7", "--restart-silence", "2500", "--fault", "no-answer:R:3", "--fault=hangup:S:1",
+          "--fault=keep-old:W:2", "--unplugged", "--trace" });
     EXPECT_EQ(o.link, "/tmp/ttyX");
     EXPECT_EQ(o.settings.model, "KV38T-M");
     EXPECT_EQ(o.settings.version, "3.10");
@@ -42,12 +45,17 @@ TEST(SimulatorOptions, EveryOptionTakesItsValueAfterABlankOrAnEqualsSign)
     EXPECT_EQ(o.settings.readChunk, 248u);
     EXPECT_TRUE(o.settings.pacing);
     EXPECT_EQ(o.settings.turnaround, std::chrono::milliseconds(7));
-    ASSERT_EQ(o.faults.size(), 2u);
+    EXPECT_EQ(o.settings.restartSilence, std::chrono::milliseconds(2500));
+    ASSERT_EQ(o.faults.size(), 3u);
     EXPECT_EQ(o.faults[0].kind, sim::FaultKind::NoAnswer);
     EXPECT_EQ(o.faults[0].command, 'R');
     EXPECT_EQ(o.faults[0].occurrence, 3);
     EXPECT_EQ(o.faults[1].kind, sim::FaultKind::Hangup);
     EXPECT_EQ(o.faults[1].command, 'S');
+    EXPECT_EQ(o.faults[2].kind, sim::FaultKind::KeepOld);
+    EXPECT_EQ(o.faults[2].command, 'W');
+    EXPECT_EQ(o.faults[2].occurrence, 2);
+    EXPECT_TRUE(o.unplugged);
     EXPECT_TRUE(o.trace);
 }
 
@@ -90,6 +98,8 @@ TEST(SimulatorOptions, MistakesAreRefusedWithWhatIsWrong)
         { { "--chunk", "249" }, "bad value for --chunk" },
         { { "--layout", "256" }, "bad value for --layout" },
         { { "--turnaround", "-1" }, "bad value for --turnaround" },
+        { { "--restart-silence", "3600001" }, "bad value for --restart-silence" },
+        { { "--restart-silence", "1s" }, "bad value for --restart-silence" },
         { { "--size", "12x" }, "bad value for --size" },
         { { "--size", "" }, "bad value for --size" },
         { { "--report-size", "4294967296" }, "bad value for --report-size" },
@@ -100,6 +110,14 @@ TEST(SimulatorOptions, MistakesAreRefusedWithWhatIsWrong)
         { { "--fault", "no-answer:R:0" }, "bad fault 'no-answer:R:0'" },
         { { "--fault", "sleepy:R:1" }, "bad fault 'sleepy:R:1'" },
         { { "--fault", "no-answer:R" }, "bad fault 'no-answer:R'" },
+        // Faults that would do nothing to the exchanges they name.
+        { { "--fault", "keep-old:R:1" }, "bad fault 'keep-old:R:1': keep-old does nothing to R requests" },
+        { { "--fault", "keep-old:S:1" }, "bad fault 'keep-old:S:1': keep-old does nothing to S requests" },
+        { { "--fault", "wrong-address:W:1" },
+          "bad fault 'wrong-address:W:1': wrong-address does nothing to W requests" },
+        { { "--fault", "empty-read:I:1" }, "bad fault 'empty-read:I:1': empty-read does nothing to I requests" },
+        { { "--fault", "read-past-end:X:1" },
+          "bad fault 'read-past-end:X:1': read-past-end does nothing to X requests" },
         { { "--model" }, "missing value for --model" },
         { { "--colour", "red" }, "unknown option --colour" },
         { { "extra" }, "unexpected argument extra" },

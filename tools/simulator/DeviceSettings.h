@@ -25,6 +25,9 @@ struct DeviceSettings {
     bool pacing = false;
     // Time between the end of a request and the start of its reply.
     std::chrono::microseconds turnaround { 0 };
+    // After answering a restart request the device answers nothing for this
+    // long, as it starts again.
+    std::chrono::milliseconds restartSilence { 0 };
 };
 
 }

@@ -13,6 +13,8 @@ enum class FaultKind {
     EmptyRead,
     ReadPastEnd,
     Hangup,
+    // The write is acknowledged, but the device keeps the bytes it held.
+    KeepOld,
 };
 
 // A fault injected into the occurrence-th exchange (counted from 1) of one
@@ -26,5 +28,8 @@ struct Fault {
 // "no-answer", "bad-crc", ... as the command line spells them.
 const char* FaultKindName(FaultKind kind);
 bool ParseFaultKind(const std::string& name, FaultKind& kind);
+// Whether the kind does anything to an exchange of that command letter: only
+// read replies echo an address or carry data, only writes store bytes.
+bool FaultFits(FaultKind kind, char command);
 
 }

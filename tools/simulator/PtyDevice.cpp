@@ -79,9 +79,10 @@ namespace {
 
 }
 
-PtyDevice::PtyDevice(DeviceSettings settings, std::string linkPath)
+PtyDevice::PtyDevice(DeviceSettings settings, std::string linkPath, Start start)
     : device_(settings)
     , settings_(std::move(settings))
+    , plugged_(start == Start::Plugged ? &device_ : nullptr)
     , linkPath_(std::move(linkPath))
 {
     portPath_ = terminal_.Path();
@@ -139,13 +140,37 @@ void PtyDevice::Serve()
             // takes its own time to carry it.
             const auto received = settings_.pacing ? After(frameStart, request->size()) : Clock::now();
             frameStart = std::max(readAt, received);
-            const Reply reply = device_.Answer(*request);
+            const Reply reply = Answer(*request);
             const auto replyStart = received + settings_.turnaround;
             SleepUntil(replyStart);
             if (!Deliver(reply, replyStart))
                 break;
         }
     }
+}
+
+Reply PtyDevice::Answer(const Bytes& request)
+{
+    std::lock_guard lock(lineMutex_);
+    return plugged_ ? plugged_->Answer(request) : Reply {};
+}
+
+void PtyDevice::Unplug()
+{
+    std::lock_guard lock(lineMutex_);
+    plugged_ = nullptr;
+}
+
+void PtyDevice::Plug(SimulatedDevice& device)
+{
+    std::lock_guard lock(lineMutex_);
+    plugged_ = &device;
+}
+
+SimulatedDevice* PtyDevice::Plugged() const
+{
+    std::lock_guard lock(lineMutex_);
+    return plugged_;
 }
 
 bool PtyDevice::Deliver(const Reply& reply, std::chrono::steady_clock::time_point start)

@@ -54,11 +54,16 @@ namespace {
         }
     }
 
+    Bytes StartingBlock(const DeviceSettings& settings)
+    {
+        return settings.block.value_or(DefaultBlock(settings.layoutVersion));
+    }
+
 }
 
 SimulatedDevice::SimulatedDevice(DeviceSettings settings)
     : settings_(std::move(settings))
-    , block_(settings_.block.value_or(DefaultBlock(settings_.layoutVersion)))
+    , block_(StartingBlock(settings_))
     , saved_(block_)
 {
     settings_.readChunk = std::clamp<std::size_t>(settings_.readChunk, 1, MaxReadData);
@@ -68,7 +73,7 @@ Reply SimulatedDevice::Answer(const Bytes& request)
 {
     std::lock_guard lock(mutex_);
     Keep({ true, request });
-    if (!WellFormed(request))
+    if (Clock::now() < silentUntil_ || !WellFormed(request))
         return {};
 
     const char command = static_cast<char>(request[0]);
@@ -96,7 +101,8 @@ Bytes SimulatedDevice::Respond(std::uint8_t command, const Bytes& request, const
     case 'R':
         return ReadReply(request, fault);
     case 'W':
-        ApplyWrite(request);
+        if (!fault || fault->kind != FaultKind::KeepOld)
+            ApplyWrite(request);
         return Frame('W', {});
     case 'S':
         saved_ = block_;
@@ -106,6 +112,7 @@ Bytes SimulatedDevice::Respond(std::uint8_t command, const Bytes& request, const
         return Frame('S', {});
     default:
         ++restarts_;
+        silentUntil_ = Clock::now() + settings_.restartSilence;
         return Frame('X', {});
     }
 }
@@ -172,6 +179,18 @@ void SimulatedDevice::SetModel(const std::string& model)
 {
     std::lock_guard lock(mutex_);
     settings_.model = model;
+}
+
+void SimulatedDevice::Renew()
+{
+    std::lock_guard lock(mutex_);
+    block_ = StartingBlock(settings_);
+    saved_ = block_;
+    saves_ = 0;
+    restarts_ = 0;
+    silentUntil_ = {};
+    counts_.clear();
+    record_.clear();
 }
 
 void SimulatedDevice::OnSave(std::function<void(const Bytes&)> callback)

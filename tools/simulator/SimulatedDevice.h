@@ -3,6 +3,7 @@
 #include "DeviceSettings.h"
 #include "Fault.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,7 +28,8 @@ struct Reply {
 
 // The device's side of the protocol: answers complete request frames,
 // applies writes to its block, saves and restarts, injects faults and keeps
-// a record of every frame. Safe to inspect from another thread while it serves.
+// a record of every frame that reaches it, also those it leaves unanswered
+// while it starts again. Safe to inspect from another thread while it serves.
 class SimulatedDevice {
 public:
     explicit SimulatedDevice(DeviceSettings settings);
@@ -36,6 +38,10 @@ public:
 
     void AddFault(const Fault& fault);
     void SetModel(const std::string& model);
+    // Becomes another device of the same kind, as this one was made: its
+    // starting block, nothing saved or restarted, the faults counted from the
+    // start again, an empty record. Faults and callbacks stay.
+    void Renew();
     // Called with the block after every save request.
     void OnSave(std::function<void(const Bytes&)> callback);
     // Called with every frame as it passes.
@@ -51,6 +57,8 @@ public:
     void ClearRecord();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     Bytes Respond(std::uint8_t command, const Bytes& request, const Fault* fault);
     Bytes Identification() const;
     Bytes ReadReply(const Bytes& request, const Fault* fault) const;
@@ -64,6 +72,8 @@ private:
     Bytes saved_;
     int saves_ = 0;
     int restarts_ = 0;
+    // Until then the device is starting again and answers nothing.
+    Clock::time_point silentUntil_ {};
     std::map<char, int> counts_;
     std::vector<Fault> faults_;
     std::vector<FrameRecord> record_;

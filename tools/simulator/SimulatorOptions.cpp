@@ -15,9 +15,10 @@ namespace sim {
 
 namespace {
 
-    constexpr const char* ValueOptions[] = { "link",      "model",      "version", "layout",     "size", "report-size",
-                                             "block-hex", "block-file", "chunk",   "turnaround", "fault" };
-    constexpr const char* FlagOptions[] = { "pace", "trace", "help" };
+    constexpr const char* ValueOptions[] = { "link",  "model",       "version",   "layout",
+                                             "size",  "report-size", "block-hex", "block-file",
+                                             "chunk", "turnaround",  "fault",     "restart-silence" };
+    constexpr const char* FlagOptions[] = { "pace", "unplugged", "trace", "help" };
 
     [[noreturn]] void Refuse(const std::string& problem)
     {
@@ -131,6 +132,9 @@ namespace {
         if (!shaped || !ParseFaultKind(text.substr(0, first), fault.kind))
             Refuse("bad fault '" + text + "'");
         fault.command = text[first + 1];
+        if (!FaultFits(fault.kind, fault.command))
+            Refuse("bad fault '" + text + "': " + FaultKindName(fault.kind) + " does nothing to " + fault.command
+                   + " requests");
         const std::string occurrence = text.substr(second + 1);
         const auto [end, error] = std::from_chars(occurrence.data(), occurrence.data() + occurrence.size(),
                                                   fault.occurrence);
@@ -156,6 +160,7 @@ namespace {
         s.readChunk = Number(given, "chunk", 64, 248);
         s.pacing = given.count("pace") > 0;
         s.turnaround = std::chrono::milliseconds(Number(given, "turnaround", 0, 10'000));
+        s.restartSilence = std::chrono::milliseconds(Number(given, "restart-silence", 0, 3'600'000));
         return s;
     }
 
@@ -173,6 +178,7 @@ SimulatorOptions ParseSimulatorOptions(const std::vector<std::string>& args)
     if (const auto faults = given.find("fault"); faults != given.end())
         for (const std::string& f : faults->second)
             options.faults.push_back(ParseFault(f));
+    options.unplugged = given.count("unplugged") > 0;
     options.trace = given.count("trace") > 0;
     return options;
 }
@@ -199,11 +205,27 @@ Options:
                       answer a request only once it would have come in over
                       the line, and send replies at that rate.
   --turnaround MS     Delay before each reply (default 0).
+  --restart-silence MS
+                      After answering a restart request, answer nothing for
+                      MS milliseconds, as the device starts again (default 0).
   --fault FAULT       Inject a fault: KIND:COMMAND:N, for example
-                      no-answer:R:3. Kinds: no-answer, bad-crc, wrong-letter,
-                      wrong-address, bad-length, empty-read, read-past-end,
-                      hangup. May be given more than once.
+                      no-answer:R:3. Kinds for any command: no-answer,
+                      bad-crc, wrong-letter, bad-length, hangup; for reads
+                      (R): wrong-address, empty-read, read-past-end; for
+                      writes (W): keep-old (the write is acknowledged but the
+                      device keeps the bytes it held). May be given more
+                      than once.
+  --unplugged         Start with the device off the line.
   --trace             Print every frame received (>) and sent (<).
+
+Signals:
+  SIGUSR1             Unplug the device from the line, or plug it back in:
+                      while it is off the line, requests go unanswered.
+  SIGUSR2             Plug in another device in its place, as the options
+                      describe it: the starting block, nothing saved, the
+                      faults counted from the start again.
+Each change of the line is printed: "unplugged", "plugged in", "another
+device plugged in".
 )";
 }
 

@@ -14,6 +14,8 @@ struct SimulatorOptions {
     // A symbolic link to make to the terminal; empty for none.
     std::string link;
     std::vector<Fault> faults;
+    // The device starts off the line.
+    bool unplugged = false;
     bool trace = false;
     bool help = false;
 };

@@ -7,16 +7,20 @@
 
 namespace sim {
 
+sigset_t BlockSignals(std::initializer_list<int> signals)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : signals)
+        sigaddset(&set, s);
+    if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr))
+        throw std::runtime_error("cannot block signals: " + std::string(std::strerror(error)));
+    return set;
+}
+
 sigset_t BlockStopSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    if (const int error = pthread_sigmask(SIG_BLOCK, &signals, nullptr))
-        throw std::runtime_error("cannot block the stop signals: " + std::string(std::strerror(error)));
-    return signals;
+    return BlockSignals({ SIGINT, SIGTERM, SIGHUP });
 }
 
 }

@@ -19,6 +19,30 @@ void Print(const std::string& line)
     std::cout << line << std::endl;
 }
 
+// SIGUSR1 unplugs the device or plugs it back in, SIGUSR2 plugs in another
+// device in its place; a stop signal ends the wait. Each change is printed,
+// once made, for scripts that wait for it.
+void ChangeTheLineUntilStopped(sim::PtyDevice& device, const sigset_t& stopSignals)
+{
+    sigset_t awaited = stopSignals;
+    sigaddset(&awaited, SIGUSR1);
+    sigaddset(&awaited, SIGUSR2);
+    int signal = 0;
+    while (sigwait(&awaited, &signal) == 0 && !sigismember(&stopSignals, signal)) {
+        if (signal == SIGUSR2) {
+            device.Device().Renew();
+            device.Plug(device.Device());
+            Print("another device plugged in");
+        } else if (device.Plugged()) {
+            device.Unplug();
+            Print("unplugged");
+        } else {
+            device.Plug(device.Device());
+            Print("plugged in");
+        }
+    }
+}
+
 }
 
 int main(int argc, char** argv)
@@ -36,10 +60,12 @@ int main(int argc, char** argv)
     }
 
     try {
-        // Stop requests are taken by sigwait below, not by a handler; the
-        // device's thread inherits the mask.
+        // Stop requests and changes of the line are taken by sigwait below,
+        // not by a handler; the device's thread inherits the mask.
         const sigset_t stopSignals = sim::BlockStopSignals();
-        sim::PtyDevice device(options.settings, options.link);
+        sim::BlockSignals({ SIGUSR1, SIGUSR2 });
+        sim::PtyDevice device(options.settings, options.link,
+                              options.unplugged ? sim::PtyDevice::Start::Unplugged : sim::PtyDevice::Start::Plugged);
         for (const sim::Fault& f : options.faults)
             device.Device().AddFault(f);
         device.Device().OnSave([](const sim::Bytes& block) { Print("saved: " + sim::ToHex(block)); });
@@ -47,8 +73,7 @@ int main(int argc, char** argv)
             device.Device().OnFrame(
                 [](const sim::FrameRecord& f) { Print((f.fromTool ? "> " : "< ") + sim::ToHex(f.bytes)); });
         Print(device.PortPath());
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
+        ChangeTheLineUntilStopped(device, stopSignals);
     } catch (const std::exception& e) {
         std::cerr << "kv38t-sim: " << e.what() << std::endl;
         return 1;
