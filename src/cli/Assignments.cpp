@@ -1,7 +1,7 @@
 #include "Assignments.h"
 
 #include "UsageError.h"
-#include "transfer/Modelos.h"
+#include "config/Modelos.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "HelpText.h"
 
 #include "Parameter.h"
+#include "config/Modelos.h"
 #include "platform/serial/SerialPort.h"
-#include "transfer/Modelos.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Parameter.h"
 
 #include "config/Baudrates.h"
-#include "transfer/Modelos.h"
+#include "config/Modelos.h"
 
 #include <algorithm>
 #include <array>
