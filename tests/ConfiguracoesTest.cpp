@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -133,4 +135,111 @@ TEST(Configuracoes, AShortBlockKeepsTheFieldsThatDoNotFitAndIsNeverOverrun)
     Configuracao empty = Sample();
     empty.Decodificar({}, 1);
     EXPECT_TRUE(SameFields(empty, Configuracao {}));
+}
+
+namespace {
+
+constexpr Campo TodosOsCampos[] = { Campo::DeviceID, Campo::StationAddress, Campo::MaxMaster,
+                                    Campo::Baudrate, Campo::BaudrateModbus, Campo::EnderecoModbus };
+
+std::string Nomes(Campos campos)
+{
+    static const char* const nomes[] = { "DeviceID", "StationAddress", "MaxMaster",
+                                         "Baudrate", "BaudrateModbus", "EnderecoModbus" };
+    std::string texto;
+    for (const Campo campo : TodosOsCampos)
+        if (campos.Contem(campo))
+            texto += std::string(texto.empty() ? "" : " ") + nomes[static_cast<int>(campo)];
+    return "{" + texto + "}";
+}
+
+}
+
+TEST(Configuracoes, TellsWhichFieldsABlockOfEachSizeHoldsInEachLayout)
+{
+    using enum Campo;
+    const Campos layout0Ate15 { DeviceID, StationAddress, MaxMaster };
+    const Campos layout0Ate23 { DeviceID, StationAddress, MaxMaster, Baudrate };
+    const Campos antesDoModbus { DeviceID, StationAddress, MaxMaster, Baudrate, BaudrateModbus };
+    const Campos todos { DeviceID, StationAddress, MaxMaster, Baudrate, BaudrateModbus, EnderecoModbus };
+    const struct {
+        std::size_t tamanho;
+        Campos layout0;
+        Campos layout1;
+    } cases[] = {
+        { 0, {}, {} },
+        { 4, {}, {} },
+        { 7, {}, {} },
+        { 8, { DeviceID }, { DeviceID } },
+        { 9, { DeviceID, StationAddress }, { DeviceID } },
+        { 12, layout0Ate15, { DeviceID, Baudrate } },
+        { 15, layout0Ate15, { DeviceID, Baudrate } },
+        { 16, layout0Ate23, { DeviceID, Baudrate, StationAddress } },
+        { 17, layout0Ate23, { DeviceID, Baudrate, StationAddress, MaxMaster } },
+        { 24, antesDoModbus, antesDoModbus },
+        { 25, todos, todos },
+        { 300, todos, todos },
+        { SIZE_MAX, todos, todos },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Nomes(CamposNoBloco(c.tamanho, 0)), Nomes(c.layout0)) << c.tamanho << " bytes";
+        EXPECT_EQ(Nomes(CamposNoBloco(c.tamanho, 1)), Nomes(c.layout1)) << c.tamanho << " bytes";
+        for (const std::uint8_t desconhecido : { 2, 255 })
+            EXPECT_EQ(CamposNoBloco(c.tamanho, desconhecido), Campos {}) << c.tamanho << " bytes";
+    }
+}
+
+// A field is held exactly when the codec stores a new value of it into the
+// block and reads that value back; otherwise it stores nothing and reads the
+// default.
+TEST(Configuracoes, TheFieldsHeldAreExactlyThoseTheCodecStoresAndReads)
+{
+    for (const std::uint8_t versao : { 0, 1, 2 })
+        for (std::size_t tamanho = 0; tamanho <= 32; ++tamanho) {
+            const Bytes original = Pattern(tamanho);
+            Configuracao lido;
+            lido.Decodificar(original, versao);
+            for (const Campo campo : TodosOsCampos) {
+                const bool contido = CamposNoBloco(tamanho, versao).Contem(campo);
+                Configuracao mudado = lido;
+                mudado.Mudar(campo, ~lido.Valor(campo));
+                Bytes block = original;
+                mudado.Codificar(block, versao);
+                Configuracao relido;
+                relido.Decodificar(block, versao);
+
+                const std::string onde = "layout " + std::to_string(versao) + ", " + std::to_string(tamanho)
+                    + " bytes, " + Nomes({ campo });
+                EXPECT_EQ(block != original, contido) << onde;
+                EXPECT_EQ(relido.Valor(campo), contido ? mudado.Valor(campo) : Configuracao {}.Valor(campo)) << onde;
+            }
+        }
+}
+
+TEST(Configuracoes, EachFieldIsReadAndChangedByItsNameAloneAndKeepsItsWidth)
+{
+    using Membro = std::uint32_t (*)(const Configuracao&);
+    const struct {
+        Campo campo;
+        Membro membro;
+        std::uint32_t dado;
+        std::uint32_t guardado;
+    } cases[] = {
+        { Campo::DeviceID, [](const Configuracao& c) -> std::uint32_t { return c.DeviceID; }, 0x01020304, 0x01020304 },
+        { Campo::StationAddress, [](const Configuracao& c) -> std::uint32_t { return c.StationAddress; }, 0x1FF, 0xFF },
+        { Campo::MaxMaster, [](const Configuracao& c) -> std::uint32_t { return c.MaxMaster; }, 0x180, 0x80 },
+        { Campo::Baudrate, [](const Configuracao& c) -> std::uint32_t { return c.Baudrate; }, 0xFFFFFFFF, 0xFFFFFFFF },
+        { Campo::BaudrateModbus, [](const Configuracao& c) -> std::uint32_t { return c.BaudrateModbus; }, 57600,
+          57600 },
+        { Campo::EnderecoModbus, [](const Configuracao& c) -> std::uint32_t { return c.EnderecoModbus; }, 0x10001, 1 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Sample().Valor(c.campo), c.membro(Sample())) << Nomes({ c.campo });
+        Configuracao mudado = Sample();
+        mudado.Mudar(c.campo, c.dado);
+        EXPECT_EQ(c.membro(mudado), c.guardado) << Nomes({ c.campo });
+        for (const Campo outro : TodosOsCampos)
+            EXPECT_EQ(mudado.Valor(outro), outro == c.campo ? c.guardado : Sample().Valor(outro))
+                << Nomes({ c.campo }) << " changed, " << Nomes({ outro }) << " read";
+    }
 }

@@ -1,7 +1,9 @@
 #include "Assignments.h"
 
+#include "ParameterText.h"
 #include "UsageError.h"
-#include "transfer/Modelos.h"
+#include "config/Configuracoes.h"
+#include "config/Modelos.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -42,7 +44,7 @@ Assignment ParseOne(const std::string& arg)
     const Parameter* parameter = FindParameter(name);
     if (!parameter)
         throw UsageError("parâmetro desconhecido " + Quoted(name) + "; os parâmetros são " + KnownNames());
-    const std::string allowed = " (" + parameter->AllowedText() + ")";
+    const std::string allowed = " (" + AllowedText(*parameter) + ")";
     if (equals == std::string::npos)
         throw UsageError(name + " sem valor: use " + name + "=VALOR" + allowed);
     const auto value = Decimal(arg.substr(equals + 1));
@@ -87,6 +89,6 @@ void ApplyAssignments(const std::vector<Assignment>& assignments, std::vector<st
     Configuracao configuracao;
     configuracao.Decodificar(block, layout);
     for (const Assignment& a : assignments)
-        a.parameter->set(configuracao, a.value);
+        configuracao.Mudar(a.parameter->field, a.value);
     configuracao.Codificar(block, layout);
 }

@@ -8,7 +8,7 @@
 #include "ParameterValue.h"
 #include "PrintableText.h"
 #include "UsageError.h"
-#include "transfer/Modelos.h"
+#include "config/Modelos.h"
 
 #include <algorithm>
 #include <array>

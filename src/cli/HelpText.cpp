@@ -1,8 +1,8 @@
 #include "HelpText.h"
 
-#include "Parameter.h"
+#include "ParameterText.h"
+#include "config/Modelos.h"
 #include "platform/serial/SerialPort.h"
-#include "transfer/Modelos.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ std::string ParameterLines(std::string_view model)
     for (const Parameter* p : ParametersOf(model)) {
         std::string line = "    " + std::string(p->name);
         line.resize(22, ' ');
-        line += p->AllowedText();
+        line += AllowedText(*p);
         line.resize(52, ' ');
         lines += line + std::string(p->label) + "\n";
     }

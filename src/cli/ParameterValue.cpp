@@ -1,5 +1,8 @@
 #include "ParameterValue.h"
 
+#include "ParameterText.h"
+#include "config/Configuracoes.h"
+
 std::string ParameterValue::Line() const
 {
     std::string line = std::string(parameter->label) + ": ";
@@ -11,8 +14,8 @@ std::string ParameterValue::Line() const
     if (parameter->Allows(*value))
         return line;
     if (parameter->speed)
-        return line + " (velocidade fora das oferecidas: " + parameter->AllowedText() + ")";
-    return line + " (fora da faixa " + parameter->AllowedText() + ")";
+        return line + " (velocidade fora das oferecidas: " + AllowedText(*parameter) + ")";
+    return line + " (fora da faixa " + AllowedText(*parameter) + ")";
 }
 
 std::vector<ParameterValue> DecodeParameters(std::string_view model, std::uint8_t layout,
@@ -24,7 +27,7 @@ std::vector<ParameterValue> DecodeParameters(std::string_view model, std::uint8_
     for (const Parameter* p : ParametersOf(model)) {
         ParameterValue v { p, std::nullopt };
         if (p->StoredIn(block.size(), layout))
-            v.value = p->get(configuracao);
+            v.value = configuracao.Valor(p->field);
         values.push_back(v);
     }
     return values;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Parameter.h"
+#include "config/Parameter.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,37 +1,42 @@
 #include "Configuracoes.h"
 
-#include <cstddef>
-#include <optional>
+#include <array>
+#include <type_traits>
 
 namespace {
 
-// Byte offsets of the fields in one layout of the block.
-struct Layout {
-    std::size_t DeviceID;
-    std::size_t StationAddress;
-    std::size_t MaxMaster;
-    std::size_t Baudrate;
-    std::size_t BaudrateModbus;
-    std::size_t EnderecoModbus;
-};
+using Posicoes = std::array<std::size_t, NumeroDeCampos>;
 
-constexpr Layout Layouts[] = {
+// Byte offsets of the fields in each layout of the block, in the order of
+// Campo: DeviceID, StationAddress, MaxMaster, Baudrate, BaudrateModbus,
+// EnderecoModbus.
+constexpr Posicoes Layouts[] = {
     { 4, 8, 9, 12, 20, 24 },
     { 4, 15, 16, 8, 20, 24 },
 };
 
-std::optional<Layout> LayoutDaVersao(std::uint8_t versao)
+const Posicoes* LayoutDaVersao(std::uint8_t versao)
 {
-    if (versao < std::size(Layouts))
-        return Layouts[versao];
-    return std::nullopt;
+    return versao < std::size(Layouts) ? &Layouts[versao] : nullptr;
+}
+
+std::size_t Posicao(const Posicoes& layout, Campo campo)
+{
+    return layout[static_cast<std::size_t>(campo)];
+}
+
+// Whether a field of the given width at the given offset lies wholly inside
+// a block of the given size: the codec touches no other.
+bool Cabe(std::size_t tamanho, std::size_t posicao, std::size_t largura)
+{
+    return posicao + largura <= tamanho;
 }
 
 // Block fields are little-endian.
 template <typename T>
 void Ler(std::span<const std::uint8_t> bloco, std::size_t posicao, T& campo)
 {
-    if (posicao + sizeof(T) > bloco.size())
+    if (!Cabe(bloco.size(), posicao, sizeof(T)))
         return;
     T valor = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -42,22 +47,22 @@ void Ler(std::span<const std::uint8_t> bloco, std::size_t posicao, T& campo)
 template <typename T>
 void Escrever(std::span<std::uint8_t> bloco, std::size_t posicao, T valor)
 {
-    if (posicao + sizeof(T) > bloco.size())
+    if (!Cabe(bloco.size(), posicao, sizeof(T)))
         return;
     for (std::size_t i = 0; i < sizeof(T); ++i)
         bloco[posicao + i] = static_cast<std::uint8_t>(valor >> (8 * i));
 }
 
-// Calls visit(offset, field) for each of the six fields in the layout.
+// Calls visit(campo, field) for each of the record's six fields.
 template <typename Registro, typename Visitar>
-void ParaCadaCampo(Registro& c, const Layout& layout, Visitar visit)
+void ParaCadaCampo(Registro& c, Visitar visit)
 {
-    visit(layout.DeviceID, c.DeviceID);
-    visit(layout.StationAddress, c.StationAddress);
-    visit(layout.MaxMaster, c.MaxMaster);
-    visit(layout.Baudrate, c.Baudrate);
-    visit(layout.BaudrateModbus, c.BaudrateModbus);
-    visit(layout.EnderecoModbus, c.EnderecoModbus);
+    visit(Campo::DeviceID, c.DeviceID);
+    visit(Campo::StationAddress, c.StationAddress);
+    visit(Campo::MaxMaster, c.MaxMaster);
+    visit(Campo::Baudrate, c.Baudrate);
+    visit(Campo::BaudrateModbus, c.BaudrateModbus);
+    visit(Campo::EnderecoModbus, c.EnderecoModbus);
 }
 
 }
@@ -65,12 +70,42 @@ void ParaCadaCampo(Registro& c, const Layout& layout, Visitar visit)
 void Configuracao::Decodificar(std::span<const std::uint8_t> bloco, std::uint8_t VersaoConfig)
 {
     *this = Configuracao {};
-    if (const auto layout = LayoutDaVersao(VersaoConfig))
-        ParaCadaCampo(*this, *layout, [&](std::size_t posicao, auto& campo) { Ler(bloco, posicao, campo); });
+    if (const Posicoes* layout = LayoutDaVersao(VersaoConfig))
+        ParaCadaCampo(*this, [&](Campo campo, auto& valor) { Ler(bloco, Posicao(*layout, campo), valor); });
 }
 
 void Configuracao::Codificar(std::span<std::uint8_t> bloco, std::uint8_t VersaoConfig) const
 {
-    if (const auto layout = LayoutDaVersao(VersaoConfig))
-        ParaCadaCampo(*this, *layout, [&](std::size_t posicao, auto campo) { Escrever(bloco, posicao, campo); });
+    if (const Posicoes* layout = LayoutDaVersao(VersaoConfig))
+        ParaCadaCampo(*this, [&](Campo campo, auto valor) { Escrever(bloco, Posicao(*layout, campo), valor); });
+}
+
+std::uint32_t Configuracao::Valor(Campo campo) const
+{
+    std::uint32_t valor = 0;
+    ParaCadaCampo(*this, [&](Campo c, auto v) {
+        if (c == campo)
+            valor = v;
+    });
+    return valor;
+}
+
+void Configuracao::Mudar(Campo campo, std::uint32_t valor)
+{
+    ParaCadaCampo(*this, [&](Campo c, auto& v) {
+        if (c == campo)
+            v = static_cast<std::remove_reference_t<decltype(v)>>(valor);
+    });
+}
+
+Campos CamposNoBloco(std::size_t tamanho, std::uint8_t VersaoConfig)
+{
+    Campos campos;
+    const Configuracao registro;
+    if (const Posicoes* layout = LayoutDaVersao(VersaoConfig))
+        ParaCadaCampo(registro, [&](Campo campo, const auto& valor) {
+            if (Cabe(tamanho, Posicao(*layout, campo), sizeof valor))
+                campos.Incluir(campo);
+        });
+    return campos;
 }

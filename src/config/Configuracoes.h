@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Campo.h"
+#include "Campos.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,4 +25,14 @@ struct Configuracao {
     // Stores every field for layout 0 or 1; nothing for any other version,
     // nor for a field beyond the end of the block.
     void Codificar(std::span<std::uint8_t> bloco, std::uint8_t VersaoConfig) const;
+
+    // One field's value, and a new one for it: an 8-bit field keeps the
+    // low byte.
+    std::uint32_t Valor(Campo campo) const;
+    void Mudar(Campo campo, std::uint32_t valor);
 };
+
+// The fields that a block of the given size holds whole in the layout: those
+// that Decodificar reads from it and Codificar stores into it. None for a
+// version other than 0 or 1.
+Campos CamposNoBloco(std::size_t tamanho, std::uint8_t VersaoConfig);

@@ -1,8 +1,8 @@
 #include "Transfer.h"
 
-#include "Modelos.h"
 #include "StatusTexts.h"
 #include "TransferProgress.h"
+#include "config/Modelos.h"
 #include "protocol/Protocolo.h"
 
 #include <algorithm>
