@@ -6,6 +6,7 @@
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/posix/DevicePath.h"
 #include "support/OrdinaryUser.h"
+#include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
 
@@ -15,7 +16,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <functional>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -229,26 +229,8 @@ TEST(OpenFailures, UsingAClosedPortIsAnErrorOfItsOwnKindNamingTheOperation)
     closed.SetLockFolder(locks.Path());
     closed.Open();
     closed.Close();
-    for (SerialPort* port : { &neverOpened, &closed }) {
-        std::uint8_t b = 0x42;
-        const struct {
-            const char* text;
-            std::function<void()> use;
-        } uses[] = {
-            { "Unable to write to com port: the port is not open", [&] { port->Write(&b, 1); } },
-            { "Unable to read from com port: the port is not open", [&] { port->Read(&b, 1); } },
-        };
-        for (const auto& use : uses) {
-            try {
-                use.use();
-                ADD_FAILURE() << use.text << ": no error";
-            } catch (const SerialPortError& e) {
-                EXPECT_EQ(std::string(e.what()), use.text);
-                EXPECT_EQ(e.Kind(), PortErrorKind::NotOpen) << use.text;
-                EXPECT_EQ(e.SystemError(), 0) << use.text;
-            }
-        }
-    }
+    ExpectUseRefusedAsNotOpen(neverOpened);
+    ExpectUseRefusedAsNotOpen(closed);
     EXPECT_TRUE(pty.Drain().empty());
 }
 

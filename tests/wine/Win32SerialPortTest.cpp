@@ -159,23 +159,8 @@ TEST(Win32SerialPort, UseOfAClosedPortRaisesAnErrorOfItsOwnKindNamingTheOperatio
     SerialPort neverOpened(TestPort());
     OpenPort closed;
     closed.port.Close();
-    for (SerialPort* port : { &neverOpened, &closed.port }) {
-        std::uint8_t b = 0;
-        try {
-            port->Write(&b, 1);
-            ADD_FAILURE() << "write returned";
-        } catch (const SerialPortError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to com port: the port is not open");
-            EXPECT_EQ(e.Kind(), PortErrorKind::NotOpen);
-        }
-        try {
-            port->Read(&b, 1);
-            ADD_FAILURE() << "read returned";
-        } catch (const SerialPortError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to read from com port: the port is not open");
-            EXPECT_EQ(e.Kind(), PortErrorKind::NotOpen);
-        }
-    }
+    ExpectUseRefusedAsNotOpen(neverOpened);
+    ExpectUseRefusedAsNotOpen(closed.port);
 }
 
 TEST(Win32SerialPort, APulledOutAdapterRaisesATransferError)
