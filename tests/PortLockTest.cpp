@@ -9,6 +9,7 @@
 #include "platform/serial/posix/LockNamePaths.h"
 #include "platform/serial/posix/StaleLock.h"
 #include "support/DeviceLink.h"
+#include "support/OrdinaryUser.h"
 #include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
@@ -73,26 +74,7 @@ std::vector<std::string> Others(const fs::path& folder, const std::vector<std::s
 // alive but may not be signalled.
 std::string OpenErrorAsAnotherUser(SerialPort& port)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        if (getuid() == 0 && setuid(65534) != 0)
-            _exit(1);
-        const std::string message = OpenError(port);
-        _exit(write(out[1], message.data(), message.size()) == static_cast<ssize_t>(message.size()) ? 0 : 1);
-    }
-    close(out[1]);
-    std::string message;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0)
-        message.append(chunk, static_cast<std::size_t>(n));
-    close(out[0]);
-    waitpid(child, nullptr, 0);
-    return message;
+    return AsOrdinaryUser([&] { return OpenError(port); });
 }
 
 const std::string Busy = "Unable to open com port (Error: 16)";

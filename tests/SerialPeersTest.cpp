@@ -110,7 +110,7 @@ TEST(SerialPeers, CuHoldingThePortByItsLinkRefusesKv38tAndTheWindowsPortByEither
     LinkedDevice port("ttyKV38Tcu-");
     const LeftLocks left({ port.LinkLock() });
     ChildProcess cu(Cu, { "-l", port.Link(), "-s", "19200" });
-    ASSERT_TRUE(Locked(port.LinkLock())) << "cu took no lock";
+    ASSERT_TRUE(Locked(port.LinkLock(), cu.Pid())) << "cu took no lock";
 
     for (const std::string& picked : { port.Link(), port.Node() }) {
         {
@@ -121,6 +121,9 @@ TEST(SerialPeers, CuHoldingThePortByItsLinkRefusesKv38tAndTheWindowsPortByEither
         const auto run = RunProcess(KV38T_CLI, { "-p", picked, "identify" });
         EXPECT_EQ(run.status, 1) << picked;
         EXPECT_TRUE(Has(run.err, Busy)) << picked << ": " << run.err;
+        // The holder named, by its process number and program.
+        EXPECT_TRUE(Has(run.err, picked + ": em uso pelo processo " + std::to_string(cu.Pid()) + " (cu)\n"))
+            << picked << ": " << run.err;
     }
     EXPECT_TRUE(port.device.Device().Record().empty()) << "a request reached the line cu holds";
 

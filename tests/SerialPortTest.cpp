@@ -1,6 +1,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/posix/PseudoTerminalLinks.h"
+#include "support/DeviceLink.h"
 #include "support/PortCalls.h"
 #include "support/PtyPair.h"
 #include "support/TempFolder.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <termios.h>
 #include <thread>
@@ -108,6 +110,24 @@ TEST(SerialPort, AMissingPortIsRefusedWithItsErrorNumber)
 {
     SerialPort missing("/dev/kv38t-no-such-port");
     EXPECT_EQ(OpenError(missing), "Unable to open com port (Error: 2)");
+}
+
+TEST(SerialPort, ABareNameOpensTheDeviceOfThatNameInDev)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root: a link in /dev";
+    TempFolder locks;
+    PtyPair pty;
+    const DeviceLink link(UniqueName("ttyKV38Tbare-"), pty.SlavePath());
+    SerialPort port(link.Name());
+    port.SetLockFolder(locks.Path());
+    ASSERT_EQ(OpenError(port), "opened");
+    // Locked under that name in /dev, as a program that picked the full path
+    // locks it.
+    EXPECT_TRUE(std::filesystem::exists(locks / ("LCK.." + link.Name())));
+    const Bytes frame { 0x49, 0x43 };
+    port.Write(frame.data(), frame.size());
+    EXPECT_EQ(pty.Drain(), frame);
 }
 
 TEST(SerialPort, AFileThatIsNoTerminalIsRefused)

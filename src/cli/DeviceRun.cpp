@@ -1,6 +1,7 @@
 #include "DeviceRun.h"
 
 #include "ExitStatus.h"
+#include "PortHint.h"
 #include "PrintableText.h"
 #include "RunEnded.h"
 #include "platform/serial/SerialPortError.h"
@@ -34,6 +35,7 @@ DeviceRun::DeviceRun(const std::string& portName, CliEnvironment& env)
         link_.Abrir();
     } catch (const SerialPortError& e) {
         progress_.Say(portName + ": " + e.what());
+        progress_.Say(portName + ": " + PortHint(e));
         throw RunEnded(ExitStatus::Failure);
     }
 }

@@ -1,5 +1,6 @@
 #include "PortProbe.h"
 
+#include "PortHint.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "protocol/Protocolo.h"
@@ -37,7 +38,7 @@ private:
 
 PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested)
 {
-    PortProbe probe { port, std::nullopt, {}, false };
+    PortProbe probe { port, std::nullopt, {}, {}, false };
     SerialPort serial(port);
     ZqProtocoloLow link(&serial);
     ZqProtocolo protocolo(link);
@@ -45,6 +46,7 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
         link.Abrir();
     } catch (const SerialPortError& e) {
         probe.status = e.what();
+        probe.hint = PortHint(e);
         return probe;
     }
     ProbeProgress progress(stopRequested);

@@ -15,6 +15,8 @@ struct PortProbe {
     // step's text (with the port's reason when the port failed), or the
     // error that kept the port from opening.
     std::string status;
+    // What the user can do about a port that did not open (PortHint).
+    std::string hint;
     // A stop was asked before the request went out.
     bool stopped = false;
 };

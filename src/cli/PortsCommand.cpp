@@ -24,7 +24,10 @@ std::string ProbeLine(const PortProbe& probe)
             line += " (" + probe.status + ")";
         return line;
     }
-    return line + probe.status;
+    line += probe.status;
+    if (!probe.hint.empty())
+        line += " — " + probe.hint;
+    return line;
 }
 
 nlohmann::ordered_json PortJson(const PortProbe& probe)
@@ -35,6 +38,8 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
         AddIdentity(object, *probe.identity);
     if (!probe.status.empty())
         object["status"] = probe.status;
+    if (!probe.hint.empty())
+        object["hint"] = probe.hint;
     return object;
 }
 
@@ -92,7 +97,7 @@ int RunPorts(const Invocation& invocation, CliEnvironment& env)
     if (invocation.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const std::string& port : ports)
-            list.push_back(PortJson({ port, std::nullopt, {}, false }));
+            list.push_back(PortJson({ port, std::nullopt, {}, {}, false }));
         env.out << JsonText(list);
     } else {
         for (const std::string& port : ports)

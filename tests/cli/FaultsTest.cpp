@@ -183,5 +183,7 @@ TEST(CliFaults, APortThatCannotBeOpenedEndsWithTheSerialLayersText)
 {
     const CliResult result = RunKv38t({ "-p", "/dev/kv38t-no-such-port", "show" });
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n");
+    EXPECT_EQ(
+        result.err,
+        "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n/dev/kv38t-no-such-port: a porta não existe\n");
 }

@@ -40,15 +40,6 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return names;
 }
 
-// kv38t as an ordinary user: root passes every permission check.
-ChildProcess::Ended RunAsOrdinaryUser(std::vector<std::string> args)
-{
-    if (geteuid() != 0)
-        return RunProcess(KV38T_CLI, args);
-    args.insert(args.begin(), { "--reuid=65534", "--regid=65534", "--clear-groups", KV38T_CLI });
-    return RunProcess("/usr/bin/setpriv", args);
-}
-
 }
 
 TEST(CliFileWriting, TheTemporaryNameFitsWhereverTheFilesNameFits)
@@ -111,7 +102,7 @@ TEST(CliFileWriting, AFolderThatCannotBeSyncedAfterTheRenameLeavesTheWholeFileAn
     sim::PtyDevice device(AllKinds[0].Settings());
     ASSERT_EQ(chmod(device.TerminalPath().c_str(), 0666), 0);
     const std::string file = (folder / "b.json").string();
-    const ChildProcess::Ended ended = RunAsOrdinaryUser({ "-p", device.PortPath(), "backup", file });
+    const ChildProcess::Ended ended = RunProcessAsOrdinaryUser(KV38T_CLI, { "-p", device.PortPath(), "backup", file });
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_NE(ended.err.find("Aviso: " + file
                              + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco "

@@ -3,6 +3,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/posix/LockFileName.h"
 
+#include <cerrno>
 #include <fstream>
 
 std::vector<std::filesystem::path> LocksHeldBy(pid_t pid)
@@ -22,4 +23,9 @@ std::vector<std::filesystem::path> LocksHeldBy(pid_t pid)
 std::filesystem::path LockFileOf(const std::string& port)
 {
     return std::filesystem::path(SerialPort::DefaultLockFolder) / LockFileName(port).value_or("");
+}
+
+std::string ThisProgram()
+{
+    return std::string(program_invocation_short_name).substr(0, 15);
 }

@@ -96,8 +96,8 @@ TEST(CliPorts, ProbeAsksEachPortOnceAndTellsWhatAnsweredOrWhyNothingDid)
                   + "port2: KV38T-M, versão 3.10, layout 0, 256 bytes\n" + l
                   + "port3: Erro identificando equipamento!\n" + l
                   + "port4: KV38T-X, versão 2.01, layout 1, 300 bytes (Equipamento desconhecido!)\n" + l
-                  + "port5: Unable to open com port (Error: 16)\n" + l
-                  + "ttyKV38T-absent: Unable to open com port (Error: 2)\n");
+                  + "port5: Unable to open com port (Error: 16) — em uso por outro programa\n" + l
+                  + "ttyKV38T-absent: Unable to open com port (Error: 2) — a porta não existe\n");
     EXPECT_EQ(text.err, "");
     EXPECT_EQ(silent.Drain(), (std::vector<std::uint8_t> { 'I', 'C', 'F', 'G', 0x95, 0xFE }));
 
@@ -112,6 +112,8 @@ TEST(CliPorts, ProbeAsksEachPortOnceAndTellsWhatAnsweredOrWhyNothingDid)
     EXPECT_EQ(list[3]["model"], "KV38T-X");
     EXPECT_EQ(list[3]["status"], "Equipamento desconhecido!");
     EXPECT_EQ(list[4]["status"], "Unable to open com port (Error: 16)");
+    EXPECT_EQ(list[4]["hint"], "em uso por outro programa");
+    EXPECT_EQ(list[5]["hint"], "a porta não existe");
     EXPECT_FALSE(list[4].contains("model"));
     EXPECT_EQ(Exchanges(b.Device()), "II");
     EXPECT_EQ(Exchanges(mDevice.Device()), "II");

@@ -2,6 +2,7 @@
 // on standard output, progress and failures on standard error.
 
 #include "DeviceKinds.h"
+#include "HeldLocks.h"
 #include "PtyDevice.h"
 #include "platform/serial/SerialPort.h"
 #include "support/ChildProcess.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
 {
@@ -54,8 +56,13 @@ TEST(CliProcess, ExitStatusesTellAScriptWhatHappened)
         std::string err;
     } cases[] = {
         { { "-p", device.PortPath(), "restart" }, 0, "Identificando equipamento...\nEquipamento reiniciado.\n" },
-        { { "-p", "/dev/kv38t-absent", "show" }, 1, "/dev/kv38t-absent: Unable to open com port (Error: 2)\n" },
-        { { "-p", busy.PortPath(), "show" }, 1, busy.PortPath() + ": Unable to open com port (Error: 16)\n" },
+        { { "-p", "/dev/kv38t-absent", "show" },
+          1,
+          "/dev/kv38t-absent: Unable to open com port (Error: 2)\n/dev/kv38t-absent: a porta não existe\n" },
+        { { "-p", busy.PortPath(), "show" },
+          1,
+          busy.PortPath() + ": Unable to open com port (Error: 16)\n" + busy.PortPath() + ": em uso pelo processo "
+              + std::to_string(getpid()) + " (" + ThisProgram() + ")\n" },
         { { "-p", device.PortPath(), "set", "StationAddress=300" },
           2,
           "kv38t: StationAddress=300: fora da faixa (0 a 127)\n" },

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "OrdinaryUser.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -129,4 +131,13 @@ ChildProcess::Ended ChildProcess::Wait(std::chrono::milliseconds limit)
 ChildProcess::Ended RunProcess(const std::string& program, const std::vector<std::string>& args)
 {
     return ChildProcess(program, args).Wait();
+}
+
+ChildProcess::Ended RunProcessAsOrdinaryUser(const std::string& program, std::vector<std::string> args)
+{
+    if (geteuid() != 0)
+        return RunProcess(program, args);
+    const std::string nobody = std::to_string(NobodyId);
+    args.insert(args.begin(), { "--reuid=" + nobody, "--regid=" + nobody, "--clear-groups", program });
+    return RunProcess("/usr/bin/setpriv", args);
 }

@@ -53,3 +53,6 @@ private:
 
 // Runs the program to its end.
 ChildProcess::Ended RunProcess(const std::string& program, const std::vector<std::string>& args);
+// Runs the program to its end as an ordinary user: as the user nobody,
+// through setpriv, where the test runs as root.
+ChildProcess::Ended RunProcessAsOrdinaryUser(const std::string& program, std::vector<std::string> args);

@@ -8,7 +8,6 @@
 #include "TestPort.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
-#include "platform/serial/SystemErrorText.h"
 #include "support/PortCalls.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +115,13 @@ TEST(Win32SerialPort, AMissingPortIsRefusedWithItsErrorNumber)
         SerialPort missing(name);
         EXPECT_EQ(OpenError(missing), "Unable to open com port (Error: 2)") << name;
         EXPECT_FALSE(missing.IsOpen());
+        try {
+            missing.Open();
+        } catch (const SerialPortError& e) {
+            EXPECT_EQ(e.Kind(), PortErrorKind::NotFound) << name;
+            EXPECT_EQ(e.SystemError(), 2) << name;
+            EXPECT_FALSE(e.Holder().has_value()) << name;
+        }
     }
 }
 
@@ -148,23 +154,13 @@ TEST(Win32SerialPort, ClosingTwiceIsHarmlessAndReleasesThePort)
     EXPECT_EQ(OpenError(other), "opened");
 }
 
-TEST(Win32SerialPort, UseOfAClosedPortRaisesAnErrorNamingTheOperation)
+TEST(Win32SerialPort, UseOfAClosedPortRaisesAnErrorOfItsOwnKindNamingTheOperation)
 {
-    SerialPort port(TestPort());
-    std::uint8_t b = 0;
-    const std::string reason = SystemErrorText(ERROR_INVALID_HANDLE);
-    try {
-        port.Write(&b, 1);
-        FAIL() << "write returned";
-    } catch (const SerialPortError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to com port: " + reason);
-    }
-    try {
-        port.Read(&b, 1);
-        FAIL() << "read returned";
-    } catch (const SerialPortError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to read from com port: " + reason);
-    }
+    SerialPort neverOpened(TestPort());
+    OpenPort closed;
+    closed.port.Close();
+    ExpectUseRefusedAsNotOpen(neverOpened);
+    ExpectUseRefusedAsNotOpen(closed.port);
 }
 
 TEST(Win32SerialPort, APulledOutAdapterRaisesATransferError)

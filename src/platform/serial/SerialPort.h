@@ -7,43 +7,70 @@
 #include <string>
 
 // A serial port with the fixed line settings, exclusive use and RS-485
-// direction control. One header for every system; the backend (POSIX
-// termios or Win32) is chosen at build time and keeps its state of an open
-// port in OpenPort. Not bound to a thread: it may pass from one thread to
-// another as long as one uses it at a time.
+// direction control. One class for every system: what an open port is and
+// how it is used belongs to the backend chosen at build time (POSIX termios
+// or Win32), which keeps it in OpenPort. Not bound to a thread: it may pass
+// from one thread to another as long as one uses it at a time.
 class SerialPort final : public SerialDevice {
 public:
     // The system's first serial port; each backend names it.
     static const char* const DefaultPortName;
-    // Linux: the folder of the lock files by which serial programs tell each
-    // other that a port is in use. Windows has none: the system itself
-    // refuses a port that is open.
+#ifndef _WIN32
+    // The folder of the lock files by which serial programs tell each other
+    // that a port is in use. Windows has none: the system itself refuses a
+    // port that is open.
     static const char* const DefaultLockFolder;
+#endif
 
+    // A name without a folder is a device of the system's: "ttyUSB0" is
+    // /dev/ttyUSB0 on Linux, "COM3" the port COM3 on Windows.
     explicit SerialPort(std::string portName = DefaultPortName);
     ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    const std::string& PortName() const noexcept { return portName_; }
+    const std::string& PortName() const noexcept
+    {
+        return portName_;
+    }
     // Takes effect at the next Open.
-    void SetPortName(std::string portName) { portName_ = std::move(portName); }
+    void SetPortName(std::string portName)
+    {
+        portName_ = std::move(portName);
+    }
+#ifndef _WIN32
+    const std::string& LockFolder() const noexcept
+    {
+        return lockFolder_;
+    }
     // Takes effect at the next Open.
-    void SetLockFolder(std::string folder) { lockFolder_ = std::move(folder); }
-    bool IsOpen() const noexcept { return open_ != nullptr; }
+    void SetLockFolder(std::string folder)
+    {
+        lockFolder_ = std::move(folder);
+    }
+#endif
+    bool IsOpen() const noexcept
+    {
+        return open_ != nullptr;
+    }
     // None while the port is closed.
     DirectionMode Direction() const noexcept;
 
     void Open() override;
     void Close() noexcept override;
+    // Raise SerialPortError of the not-open kind while the port is closed.
     std::size_t Write(const std::uint8_t* data, std::size_t count) override;
     std::size_t Read(std::uint8_t* buffer, std::size_t max) override;
 
 private:
-    struct OpenPort;
+    // The backend's open port: its constructor opens the port this object
+    // names, its destructor gives the port back.
+    class OpenPort;
     OpenPort& Opened(const char* operation) const;
 
     std::string portName_;
+#ifndef _WIN32
     std::string lockFolder_ = DefaultLockFolder;
+#endif
     std::unique_ptr<OpenPort> open_;
 };

@@ -1,13 +1,43 @@
 #include "SerialPortError.h"
 
+#include "OpenErrorKind.h"
 #include "SystemErrorText.h"
+
+namespace {
+
+std::string OpenFailureText(int systemError)
+{
+    return "Unable to open com port (Error: " + std::to_string(systemError) + ")";
+}
+
+}
+
+SerialPortError::SerialPortError(const std::string& text, PortErrorKind kind, int systemError,
+                                 std::optional<PortHolder> holder)
+    : std::runtime_error(text)
+    , kind_(kind)
+    , systemError_(systemError)
+    , holder_(std::move(holder))
+{
+}
 
 SerialPortError SerialPortError::OpenFailed(int systemError)
 {
-    return SerialPortError("Unable to open com port (Error: " + std::to_string(systemError) + ")");
+    return { OpenFailureText(systemError), OpenErrorKind(systemError), systemError };
+}
+
+SerialPortError SerialPortError::Locked(int systemError, std::optional<PortHolder> holder)
+{
+    return { OpenFailureText(systemError), PortErrorKind::InUse, systemError, std::move(holder) };
 }
 
 SerialPortError SerialPortError::TransferFailed(const std::string& operation, int systemError)
 {
-    return SerialPortError("Unable to " + operation + " com port: " + SystemErrorText(systemError));
+    return { "Unable to " + operation + " com port: " + SystemErrorText(systemError), PortErrorKind::Failed,
+             systemError };
+}
+
+SerialPortError SerialPortError::NotOpen(const std::string& operation)
+{
+    return { "Unable to " + operation + " com port: the port is not open", PortErrorKind::NotOpen, 0 };
 }

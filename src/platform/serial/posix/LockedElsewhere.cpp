@@ -26,7 +26,8 @@ bool NamesDevice(const std::string& portName, dev_t device, const std::vector<st
 
 }
 
-bool LockedElsewhere(const std::string& lockFolder, dev_t device, const std::vector<std::string>& lastPartFolders)
+std::optional<pid_t> LockedElsewhere(const std::string& lockFolder, dev_t device,
+                                     const std::vector<std::string>& lastPartFolders)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -36,7 +37,7 @@ bool LockedElsewhere(const std::string& lockFolder, dev_t device, const std::vec
             continue;
         const LockFile lock = LockFile::At(entry->path().string());
         if (lock.pid != ::getpid() && lock.OwnerAlive() && NamesDevice(*portName, device, lastPartFolders))
-            return true;
+            return lock.pid;
     }
-    return false;
+    return std::nullopt;
 }

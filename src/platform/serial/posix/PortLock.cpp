@@ -3,7 +3,9 @@
 #include "LockFileName.h"
 #include "LockedElsewhere.h"
 #include "PrivateEntry.h"
+#include "ProgramName.h"
 #include "StaleLock.h"
+#include "platform/serial/SerialPortError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,14 +36,16 @@ std::vector<std::string> LockNames(const std::string& pickedPath, const std::str
     return names;
 }
 
-// Whether another program's lock under a name of its own leads to the
-// device. A name that is only a path's last part, as some programs write
-// it, is also looked for beside the picked path and beside the node.
-bool DeviceLockedElsewhere(const std::string& folder, const std::string& pickedPath, const std::string& deviceNode)
+// The process whose lock under a name of its own leads to the device, if
+// another program's does. A name that is only a path's last part, as some
+// programs write it, is also looked for beside the picked path and beside
+// the node.
+std::optional<pid_t> DeviceLockedElsewhere(const std::string& folder, const std::string& pickedPath,
+                                           const std::string& deviceNode)
 {
     struct stat node {};
     if (::stat(deviceNode.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
-        return false;
+        return std::nullopt;
     namespace fs = std::filesystem;
     std::vector<std::string> beside { fs::path(deviceNode).parent_path().string() };
     std::error_code error;
@@ -62,7 +66,7 @@ PortLock::~PortLock()
     Release();
 }
 
-int PortLock::Take(const std::string& pickedPath, const std::string& deviceNode)
+void PortLock::Take(const std::string& pickedPath, const std::string& deviceNode)
 {
     std::vector<std::string> free;
     for (const std::string& name : LockNames(pickedPath, deviceNode)) {
@@ -73,20 +77,32 @@ int PortLock::Take(const std::string& pickedPath, const std::string& deviceNode)
         case NameState::Occupied:
             break;
         case NameState::Held:
-            return EBUSY;
+            Refuse(HolderOf(name));
         }
     }
-    int error = 0;
-    for (auto name = free.begin(); name != free.end() && error == 0; ++name)
-        error = Create(*name);
+    for (const std::string& name : free)
+        if (!Create(name))
+            Refuse(HolderOf(name));
     // Checked once this program's own locks are in place, so that of two
     // programs that lock the device under different names at the same time
     // one at least sees the other.
-    if (error == 0 && DeviceLockedElsewhere(folder_, pickedPath, deviceNode))
-        error = EBUSY;
-    if (error != 0)
-        Release();
-    return error;
+    if (const auto holder = DeviceLockedElsewhere(folder_, pickedPath, deviceNode))
+        Refuse(*holder);
+}
+
+void PortLock::Refuse(pid_t holder)
+{
+    Release();
+    std::optional<PortHolder> named;
+    if (holder > 0)
+        named = PortHolder { static_cast<int>(holder), ProgramName(holder) };
+    throw SerialPortError::Locked(EBUSY, std::move(named));
+}
+
+pid_t PortLock::HolderOf(const std::string& name) const
+{
+    const LockFile lock = LockFile::At(folder_ + "/" + name);
+    return lock.state == LockFile::State::NamesProcess ? lock.pid : 0;
 }
 
 PortLock::NameState PortLock::Check(const std::string& name)
@@ -119,12 +135,12 @@ PortLock::NameState PortLock::Check(const std::string& name)
     return NameState::Occupied;
 }
 
-int PortLock::Create(const std::string& name)
+bool PortLock::Create(const std::string& name)
 {
     const PrivateEntry written = PrivateEntry::In(folder_);
     // Where the folder cannot be written the port goes without a lock file.
     if (written.fd < 0)
-        return 0;
+        return true;
     struct stat file {};
     const bool ready = ::fchmod(written.fd, 0644) == 0 && WriteOwner(written.fd) && ::fstat(written.fd, &file) == 0;
     ::close(written.fd);
@@ -134,14 +150,14 @@ int PortLock::Create(const std::string& name)
     ::unlink(written.path.c_str());
     if (linked != 0)
         // The name exists: another program took it since the check.
-        return ready && linkError == EEXIST ? EBUSY : 0;
+        return !(ready && linkError == EEXIST);
 
     // Two programs may race over one stale lock: the lock must be this one.
     const LockFile mine { LockFile::State::NamesProcess, ::getpid(), file.st_dev, file.st_ino };
     if (!LockFile::At(path).SameAs(mine))
-        return EBUSY;
+        return false;
     taken_.push_back({ path, mine });
-    return 0;
+    return true;
 }
 
 void PortLock::Release() noexcept

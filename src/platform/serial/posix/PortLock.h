@@ -20,12 +20,13 @@ public:
     // Takes the lock under the picked path's name (when it lies under /dev)
     // and under the device node's it leads to, removing those a process that
     // is gone left, so that a program that looks for either name finds it.
-    // Returns 0, also where no lock file can be written (the port's own
-    // exclusive use still holds), or EBUSY, holding nothing, when a live
-    // process other than this one, or something that is no lock, holds one
-    // of the names, or when another program's live lock under any other
-    // name leads to the same device.
-    int Take(const std::string& pickedPath, const std::string& deviceNode);
+    // Where no lock file can be written it takes none: the port's own
+    // exclusive use still holds. Raises SerialPortError (in use, EBUSY),
+    // holding nothing, when a live process other than this one, or
+    // something that is no lock, holds one of the names, or when another
+    // program's live lock under any other name leads to the same device;
+    // the error names the process a lock names.
+    void Take(const std::string& pickedPath, const std::string& deviceNode);
     // Removes the locks this object took that are still its own.
     void Release() noexcept;
 
@@ -47,8 +48,14 @@ private:
 
     // Removes a stale lock under the name.
     NameState Check(const std::string& name);
-    // Writes the lock under a name of its own and links it into place.
-    int Create(const std::string& name);
+    // Writes the lock under a name of its own and links it into place; false
+    // when another program took the name meanwhile.
+    bool Create(const std::string& name);
+    // Gives up what was taken, and raises the error for a port held by the
+    // process (0: none known).
+    [[noreturn]] void Refuse(pid_t holder);
+    // The process the lock under the name names; 0 for none.
+    pid_t HolderOf(const std::string& name) const;
 
     std::string folder_;
     std::vector<Taken> taken_;

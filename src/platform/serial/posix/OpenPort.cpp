@@ -1,9 +1,8 @@
-#include "platform/serial/SerialPort.h"
+#include "OpenPort.h"
 
+#include "DevicePath.h"
 #include "DirectedWrite.h"
 #include "LineSettings.h"
-#include "PortLock.h"
-#include "Rs485Direction.h"
 #include "TerminalLine.h"
 #include "WaitForEvents.h"
 #include "platform/serial/SerialPortError.h"
@@ -17,21 +16,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
-
-struct SerialPort::OpenPort {
-    PortLock lock;
-    int fd = -1;
-    // The settings the terminal had, given back on closing.
-    termios found {};
-    Rs485Direction direction;
-
-    explicit OpenPort(std::string lockFolder)
-        : lock(std::move(lockFolder))
-    {
-    }
-};
 
 namespace {
 
@@ -39,14 +24,14 @@ using Clock = std::chrono::steady_clock;
 
 // The device node the path leads to, links resolved: the node whose lock is
 // taken is the node that is opened.
-std::string DeviceNode(const std::string& portName)
+std::string DeviceNode(const std::string& path)
 {
-    char* node = ::realpath(portName.c_str(), nullptr);
+    char* node = ::realpath(path.c_str(), nullptr);
     if (node == nullptr)
         throw SerialPortError::OpenFailed(errno);
-    std::string path(node);
+    std::string resolved(node);
     std::free(node);
-    return path;
+    return resolved;
 }
 
 // Takes the port for this program alone: TIOCEXCL keeps other programs from
@@ -66,36 +51,19 @@ const char* const SerialPort::DefaultPortName = "/dev/ttyS0";
 // Debian's /var/lock.
 const char* const SerialPort::DefaultLockFolder = "/run/lock";
 
-SerialPort::SerialPort(std::string portName)
-    : portName_(std::move(portName))
+SerialPort::OpenPort::OpenPort(const SerialPort& port)
+    : lock_(port.LockFolder())
 {
-}
-
-SerialPort::~SerialPort()
-{
-    Close();
-}
-
-DirectionMode SerialPort::Direction() const noexcept
-{
-    return open_ ? open_->direction.Mode() : DirectionMode::None;
-}
-
-void SerialPort::Open()
-{
-    if (IsOpen())
-        return;
-    // On every failure below, the port's lock goes with it.
-    auto port = std::make_unique<OpenPort>(lockFolder_);
-    const std::string node = DeviceNode(portName_);
-    if (const int error = port->lock.Take(portName_, node))
-        throw SerialPortError::OpenFailed(error);
+    // On every failure below, the port's lock goes with this object's parts.
+    const std::string path = DevicePath(port.PortName());
+    const std::string node = DeviceNode(path);
+    lock_.Take(path, node);
     const int fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw SerialPortError::OpenFailed(errno);
 
     int error = isatty(fd) ? TakeExclusively(fd) : ENOTTY;
-    if (error == 0 && tcgetattr(fd, &port->found) != 0)
+    if (error == 0 && tcgetattr(fd, &found_) != 0)
         error = errno;
     if (error == 0)
         error = ApplyLineSettings(fd);
@@ -103,53 +71,39 @@ void SerialPort::Open()
         ::close(fd);
         throw SerialPortError::OpenFailed(error);
     }
-    port->fd = fd;
-    port->direction.Configure(fd);
-    open_ = std::move(port);
+    fd_ = fd;
+    direction_.Configure(fd);
 }
 
-void SerialPort::Close() noexcept
+SerialPort::OpenPort::~OpenPort()
 {
-    if (!IsOpen())
-        return;
-    const int fd = open_->fd;
-    open_->direction.Restore(fd);
-    tcflush(fd, TCIOFLUSH);
-    tcsetattr(fd, TCSANOW, &open_->found);
+    direction_.Restore(fd_);
+    tcflush(fd_, TCIOFLUSH);
+    tcsetattr(fd_, TCSANOW, &found_);
     // Exclusive mode stays on the terminal while anyone else holds it open.
-    ioctl(fd, TIOCNXCL);
-    ::close(fd);
-    open_.reset();
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
 }
 
-SerialPort::OpenPort& SerialPort::Opened(const char* operation) const
+std::size_t SerialPort::OpenPort::Write(const std::uint8_t* data, std::size_t count)
 {
-    if (!IsOpen())
-        throw SerialPortError::TransferFailed(operation, EBADF);
-    return *open_;
+    TerminalLine line(fd_);
+    return DirectedWrite(line, direction_.Mode(), data, count);
 }
 
-std::size_t SerialPort::Write(const std::uint8_t* data, std::size_t count)
+std::size_t SerialPort::OpenPort::Read(std::uint8_t* buffer, std::size_t max)
 {
-    const OpenPort& port = Opened("write to");
-    TerminalLine line(port.fd);
-    return DirectedWrite(line, port.direction.Mode(), data, count);
-}
-
-std::size_t SerialPort::Read(std::uint8_t* buffer, std::size_t max)
-{
-    const int fd = Opened("read from").fd;
     const auto end = Clock::now() + SerialTimeouts::ReadTotal;
     std::size_t received = 0;
     Clock::time_point lastByte;
     while (received < max) {
         const auto deadline = received == 0 ? end : std::min(end, lastByte + SerialTimeouts::ReadInterval);
-        const short events = WaitForEvents(fd, POLLIN, deadline);
+        const short events = WaitForEvents(fd_, POLLIN, deadline);
         if (events == 0)
             break;
         if (!(events & POLLIN))
             throw SerialPortError::TransferFailed("read from", EIO);
-        const ssize_t n = ::read(fd, buffer + received, max - received);
+        const ssize_t n = ::read(fd_, buffer + received, max - received);
         if (n > 0) {
             received += static_cast<std::size_t>(n);
             lastByte = Clock::now();
