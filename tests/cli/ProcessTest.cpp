@@ -142,8 +142,8 @@ TEST(CliProcess, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
     std::vector<std::string> reads;
     std::istringstream trace(served.out);
     for (std::string line; std::getline(trace, line);)
-        if (line.rfind("> 52 04 ", 0) == 0)
-            reads.push_back(line.substr(8, 11));
+        if (const auto at = line.find(" > 52 04 "); at != std::string::npos)
+            reads.push_back(line.substr(at + 9, 11));
     EXPECT_EQ(reads,
               (std::vector<std::string> { "00 00 00 00", "00 00 00 40", "00 00 00 80", "00 00 00 C0", "00 00 01 00",
                                           "00 00 01 2C" }));

@@ -203,7 +203,9 @@ Options:
                       no-answer:R:3. Kinds: no-answer, bad-crc, wrong-letter,
                       wrong-address, bad-length, empty-read, read-past-end,
                       hangup. May be given more than once.
-  --trace             Print every frame received (>) and sent (<).
+  --trace             Print every frame, one line each: seconds since the
+                      port was made, > from the tool or < to it, the bytes in
+                      hex ("0.000 > 49 43 46 47 95 FE").
 )";
 }
 
