@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 using Bytes = FakeSerialDevice::Bytes;
 
@@ -128,6 +130,7 @@ TEST(Protocolo, ReadRepliesThatDoNotFitTheRequestFailAndCopyNothing)
         { "length byte does not match", WithCrc({ 'r', 6, 0, 0, 0, 0x40, 0xA1 }), 8 },
         { "length byte below four", WithCrc({ 'r', 3, 0, 0, 0 }), 8 },
         { "more data than room", WithCrc({ 'r', 7, 0, 0, 0, 0x40, 0xA1, 0xA2, 0xA3 }), 2 },
+        { "no data", WithCrc({ 'r', 4, 0, 0, 0, 0x40 }), 8 },
     };
     for (const auto& c : cases) {
         Bench b;
@@ -190,11 +193,92 @@ TEST(Protocolo, SaveAndRestartAcceptAnyPayloadBehindTheRightLetter)
     }
 }
 
+// A success leaves no reason of an earlier failure behind.
 TEST(Protocolo, StaysUsableAfterAFailure)
 {
     Bench b;
     b.port.AddReply(WithCrc({ 'x', 0 }));
     b.port.AddReply(WithCrc({ 's', 0 }));
     EXPECT_FALSE(b.protocolo.Salvar());
+    EXPECT_TRUE(b.protocolo.LastFailure().has_value());
     EXPECT_TRUE(b.protocolo.Salvar());
+    EXPECT_FALSE(b.protocolo.LastFailure().has_value());
+}
+
+// Beside the plain false, why: the request it answers, the address where
+// there is one, and every byte that came back.
+TEST(Protocolo, EveryFailureKeepsItsReason)
+{
+    using Exchange = std::function<bool(ZqProtocolo&)>;
+    const Exchange identify = [](ZqProtocolo& p) {
+        Identity id;
+        return p.Identificar(id.modelo, id.versao, id.versaoConfig, id.tamanho);
+    };
+    const auto readAt = [](std::uint32_t address, std::size_t room) -> Exchange {
+        return [address, room](ZqProtocolo& p) {
+            std::array<std::uint8_t, 16> destination {};
+            std::size_t n = 0;
+            return p.LerBloco(address, destination.data(), room, n);
+        };
+    };
+    const auto writeOf = [](std::size_t count) -> Exchange {
+        return [count](ZqProtocolo& p) {
+            const std::vector<std::uint8_t> data(count, 0x5A);
+            return p.GravarBloco(0x80, data.data(), count);
+        };
+    };
+    const Exchange save = [](ZqProtocolo& p) { return p.Salvar(); };
+    const Exchange restart = [](ZqProtocolo& p) { return p.Reiniciar(); };
+    const Bytes goodIdentity = IdentificationPayload("KV38T-B", "2.01", { 1, 0, 0, 1, 0x2C });
+    const Bytes sizeCut = IdentificationPayload("KV38T-B", "2.01", { 1, 0, 0, 1 });
+    const Bytes badCrc = [&] {
+        Bytes b = WithCrc(goodIdentity);
+        b.back() ^= 1;
+        return b;
+    }();
+    const struct {
+        const char* name;
+        Exchange exchange;
+        Bytes reply;
+        ExchangeFault fault;
+        std::uint8_t command;
+        std::optional<std::uint32_t> address;
+    } cases[] = {
+        { "identification unanswered", identify, {}, ExchangeFault::NoReply, 'I', std::nullopt },
+        { "identification with a bad CRC", identify, badCrc, ExchangeFault::BadCrc, 'I', std::nullopt },
+        { "identification of a wrong length", identify, WithCrc({ 'i', 9, 'K', 0, 'V', 0, 1 }),
+          ExchangeFault::BadLength, 'I', std::nullopt },
+        { "identification whose size runs past the reply", identify, WithCrc(sizeCut), ExchangeFault::BadLength, 'I',
+          std::nullopt },
+        { "identification answered by another letter", identify, WithCrc({ 'r', 0 }), ExchangeFault::WrongLetter, 'I',
+          std::nullopt },
+        { "read unanswered", readAt(256, 16), {}, ExchangeFault::NoReply, 'R', 256 },
+        { "read with a bad CRC", readAt(256, 16), { 'r', 5, 0, 0, 1, 0, 0xA1, 0x00, 0x00 }, ExchangeFault::BadCrc, 'R',
+          256 },
+        { "read with a length byte below four", readAt(0x40, 16), WithCrc({ 'r', 3, 0, 0, 0 }),
+          ExchangeFault::BadLength, 'R', 0x40 },
+        { "read echoing another address", readAt(0x40, 16), WithCrc({ 'r', 5, 0, 0, 0, 0x41, 0xA1 }),
+          ExchangeFault::WrongAddress, 'R', 0x40 },
+        { "read without data", readAt(0x40, 16), WithCrc({ 'r', 4, 0, 0, 0, 0x40 }), ExchangeFault::NoData, 'R', 0x40 },
+        { "read beyond the room", readAt(0x40, 2), WithCrc({ 'r', 7, 0, 0, 0, 0x40, 1, 2, 3 }), ExchangeFault::Overrun,
+          'R', 0x40 },
+        { "read answered by another letter", readAt(0x40, 16), WithCrc({ 'w', 5, 0, 0, 0, 0x40, 1 }),
+          ExchangeFault::WrongLetter, 'R', 0x40 },
+        { "write of 129 bytes", writeOf(129), {}, ExchangeFault::Overrun, 'W', 0x80 },
+        { "write answered by another letter", writeOf(128), WithCrc({ 's', 0 }), ExchangeFault::WrongLetter, 'W', 0x80 },
+        { "save unanswered", save, {}, ExchangeFault::NoReply, 'S', std::nullopt },
+        { "restart with a bad length", restart, WithCrc({ 'x', 1 }), ExchangeFault::BadLength, 'X', std::nullopt },
+    };
+    for (const auto& c : cases) {
+        Bench b;
+        if (!c.reply.empty())
+            b.port.AddReply(c.reply);
+        EXPECT_FALSE(c.exchange(b.protocolo)) << c.name;
+        const auto& failure = b.protocolo.LastFailure();
+        ASSERT_TRUE(failure.has_value()) << c.name;
+        EXPECT_EQ(failure->fault, c.fault) << c.name;
+        EXPECT_EQ(failure->command, c.command) << c.name;
+        EXPECT_EQ(failure->address, c.address) << c.name;
+        EXPECT_EQ(failure->received, c.reply) << c.name;
+    }
 }

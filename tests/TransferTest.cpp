@@ -2,12 +2,18 @@
 // simulated device over a real pseudo-terminal, without any window.
 
 #include "transfer/Transfer.h"
+#include "protocol/Protocolo.h"
+#include "protocol/ProtocoloLow.h"
+#include "protocol/WireFormat.h"
+#include "support/FakeSerialDevice.h"
 #include "support/TransferRuns.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 
 using Strings = std::vector<std::string>;
@@ -81,7 +87,7 @@ TEST(TransferRead, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
         if (c.outcome == TransferOutcome::Failed) {
             EXPECT_TRUE(run.block.empty()) << c.name;
             EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty()) << c.name;
-            EXPECT_TRUE(run.progress.Offered().empty()) << c.name;
+            EXPECT_TRUE(run.checks.Offered().empty()) << c.name;
         }
     }
 }
@@ -272,7 +278,7 @@ TEST(TransferWrite, AStopEndsTheRunBeforeTheNextExchangeAndACutWriteIsNeverSaved
     } cases[] = { { 1, 0 }, { 2, 0 }, { 3, 1 }, { 4, 2 }, { 5, 3 } };
     for (const auto& c : cases) {
         WriteTransfer run(300);
-        run.progress.StopBeforeExchange = c.before;
+        run.checks.StopBeforeExchange = c.before;
         run.Run(Numbered(300));
         EXPECT_EQ(run.outcome, TransferOutcome::Stopped) << c.before;
         EXPECT_EQ(run.connection.Device().Requests('I').size(), c.before > 1 ? 1u : 0u) << c.before;
@@ -287,7 +293,7 @@ TEST(TransferWrite, AStopEndsTheRunBeforeTheNextExchangeAndACutWriteIsNeverSaved
 TEST(TransferRead, AStopEndsTheRunBeforeTheNextRead)
 {
     ReadTransfer run(DeviceWithBlock(Numbered(192)));
-    run.progress.StopBeforeExchange = 3;
+    run.checks.StopBeforeExchange = 3;
     run.Run();
     EXPECT_EQ(run.outcome, TransferOutcome::Stopped);
     EXPECT_EQ(ReadAddresses(run.connection.Device()), (std::vector<std::uint32_t> { 0 }));
@@ -297,11 +303,11 @@ TEST(TransferRead, AStopEndsTheRunBeforeTheNextRead)
 TEST(TransferWrite, ARefusedDeviceGetsNothingAfterItsIdentification)
 {
     WriteTransfer run(300);
-    run.progress.Refuse = true;
+    run.checks.Refuse = true;
     run.Run(Numbered(300));
     EXPECT_EQ(run.outcome, TransferOutcome::Refused);
-    ASSERT_EQ(run.progress.Offered().size(), 1u);
-    const DeviceIdentity& offered = run.progress.Offered().front();
+    ASSERT_EQ(run.checks.Offered().size(), 1u);
+    const DeviceIdentity& offered = run.checks.Offered().front();
     EXPECT_EQ(offered.Modelo, "KV38T-B");
     EXPECT_EQ(offered.Versao, "2.01");
     EXPECT_EQ(offered.VersaoConfig, 1);
@@ -326,4 +332,161 @@ TEST(TransferIdentify, TheCheckAloneEndsDoneWithTheIdentity)
     EXPECT_EQ(transfer.Identity().Tamanho, 77u);
     EXPECT_EQ(progress.Log(), (Strings { "status Identificando equipamento...", "concluir" }));
     EXPECT_EQ(connection.Device().Record().size(), 2u);
+}
+
+namespace {
+
+using Failure = std::optional<TransferFailure>;
+
+Failure ReadFailure(sim::DeviceSettings settings, const std::vector<sim::Fault>& faults = {})
+{
+    ReadTransfer run(std::move(settings), faults);
+    run.Run();
+    return run.progress.Failure();
+}
+
+Failure WriteFailure(std::size_t deviceSize, const std::vector<sim::Fault>& faults = {})
+{
+    WriteTransfer run(deviceSize, faults);
+    run.Run(Numbered(300));
+    return run.progress.Failure();
+}
+
+// The identification check against a device whose reply is scripted byte
+// for byte.
+Failure FakeIdentificationFailure(const Bytes& reply)
+{
+    FakeSerialDevice port;
+    port.AddReply(reply);
+    ZqProtocoloLow link(&port);
+    link.Abrir();
+    ZqProtocolo protocolo(link);
+    RecordingProgress progress;
+    Transfer(protocolo, progress).Identify();
+    return progress.Failure();
+}
+
+sim::DeviceSettings Device300(const std::string& model = "KV38T-B", std::uint8_t layout = 1)
+{
+    sim::DeviceSettings s = DeviceWithBlock(Numbered(300));
+    s.model = model;
+    s.layoutVersion = layout;
+    return s;
+}
+
+}
+
+// 300 bytes: reads at 0, 64, 128, 192 and 256; pieces at 0, 128 and 256.
+TEST(TransferFailure, EachFailureNamesItsStepWhatWentWrongAndWhere)
+{
+    using sim::FaultKind;
+    sim::DeviceSettings huge = Device300();
+    huge.reportedSize = 0x80000000u;
+    Bytes sizeCut { 'i', 0, 'K', 'V', 0, '2', 0, 1, 0, 0, 1 };
+    sizeCut[1] = static_cast<std::uint8_t>(sizeCut.size() - 2);
+    WireFormat::AppendCrc(sizeCut);
+    const struct {
+        const char* name;
+        std::function<Failure()> run;
+        TransferStep step;
+        FailureKind kind;
+        std::optional<ExchangeFault> fault;
+        std::optional<std::uint32_t> address;
+    } cases[] = {
+        { "identification unanswered",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::NoAnswer, 'I', 1 } });
+          },
+          TransferStep::Identifying, FailureKind::ExchangeFailed, ExchangeFault::NoReply, std::nullopt },
+        { "identification with a bad CRC",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::BadCrc, 'I', 1 } });
+          },
+          TransferStep::Identifying, FailureKind::ExchangeFailed, ExchangeFault::BadCrc, std::nullopt },
+        { "identification whose size runs past the reply", [&] { return FakeIdentificationFailure(sizeCut); },
+          TransferStep::Identifying, FailureKind::ExchangeFailed, ExchangeFault::BadLength, std::nullopt },
+        { "unknown model", [] { return ReadFailure(Device300("KV38T-X")); }, TransferStep::Identifying,
+          FailureKind::UnknownModel, std::nullopt, std::nullopt },
+        { "layout 2", [] { return ReadFailure(Device300("KV38T-M", 2)); }, TransferStep::Identifying,
+          FailureKind::UnsupportedLayout, std::nullopt, std::nullopt },
+        { "a size the progress cannot count", [&] { return ReadFailure(huge); }, TransferStep::Reading,
+          FailureKind::SizeTooLarge, std::nullopt, std::nullopt },
+        { "read with a bad length",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::BadLength, 'R', 2 } });
+          },
+          TransferStep::Reading, FailureKind::ExchangeFailed, ExchangeFault::BadLength, 64 },
+        { "read echoing another address",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::WrongAddress, 'R', 3 } });
+          },
+          TransferStep::Reading, FailureKind::ExchangeFailed, ExchangeFault::WrongAddress, 128 },
+        { "read without data",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::EmptyRead, 'R', 2 } });
+          },
+          TransferStep::Reading, FailureKind::ExchangeFailed, ExchangeFault::NoData, 64 },
+        { "read past the block's end",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::ReadPastEnd, 'R', 5 } });
+          },
+          TransferStep::Reading, FailureKind::ExchangeFailed, ExchangeFault::Overrun, 256 },
+        { "port gone during a read",
+          [] {
+              return ReadFailure(Device300(), { { FaultKind::Hangup, 'R', 2 } });
+          },
+          TransferStep::Reading, FailureKind::PortFailed, std::nullopt, 64 },
+        { "piece answered by another letter",
+          [] {
+              return WriteFailure(300, { { FaultKind::WrongLetter, 'W', 2 } });
+          },
+          TransferStep::Writing, FailureKind::ExchangeFailed, ExchangeFault::WrongLetter, 128 },
+        { "last piece unanswered",
+          [] {
+              return WriteFailure(300, { { FaultKind::NoAnswer, 'W', 3 } });
+          },
+          TransferStep::Writing, FailureKind::ExchangeFailed, ExchangeFault::NoReply, 256 },
+        { "another size when writing", [] { return WriteFailure(301); }, TransferStep::Writing,
+          FailureKind::SizeChanged, std::nullopt, std::nullopt },
+        { "save with a bad CRC",
+          [] {
+              return WriteFailure(300, { { FaultKind::BadCrc, 'S', 1 } });
+          },
+          TransferStep::Saving, FailureKind::ExchangeFailed, ExchangeFault::BadCrc, std::nullopt },
+        { "port gone during the save",
+          [] {
+              return WriteFailure(300, { { FaultKind::Hangup, 'S', 1 } });
+          },
+          TransferStep::Saving, FailureKind::PortFailed, std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const Failure failure = c.run();
+        ASSERT_TRUE(failure.has_value()) << c.name;
+        EXPECT_EQ(failure->step, c.step) << c.name;
+        EXPECT_EQ(failure->kind, c.kind) << c.name;
+        EXPECT_EQ(failure->address, c.address) << c.name;
+        EXPECT_EQ(failure->exchange.has_value(), c.fault.has_value()) << c.name;
+        if (failure->exchange) {
+            EXPECT_EQ(failure->exchange->fault, c.fault) << c.name;
+            EXPECT_EQ(failure->exchange->address, c.address) << c.name;
+            // Whatever came back is kept, so that nothing did only when nothing came.
+            EXPECT_EQ(failure->exchange->received.empty(), c.fault == ExchangeFault::NoReply) << c.name;
+        }
+        EXPECT_EQ(failure->cause.empty(), c.kind != FailureKind::PortFailed) << c.name;
+    }
+}
+
+TEST(TransferFailure, TheSequenceKeepsTheFailureItReported)
+{
+    SimulatedConnection connection(Device300(), { { sim::FaultKind::BadCrc, 'R', 3 } });
+    RecordingProgress progress;
+    std::vector<std::uint8_t> block;
+    Transfer transfer(connection.protocolo, progress);
+    EXPECT_EQ(transfer.Read(block), TransferOutcome::Failed);
+    ASSERT_TRUE(transfer.Failure().has_value());
+    EXPECT_EQ(transfer.Failure()->exchange->fault, ExchangeFault::BadCrc);
+    EXPECT_EQ(transfer.Failure()->exchange->received, connection.Device().Record().back().bytes);
+    EXPECT_EQ(transfer.Failure()->address, progress.Failure()->address);
+    EXPECT_EQ(transfer.Identify(), TransferOutcome::Done);
+    EXPECT_FALSE(transfer.Failure().has_value());
 }

@@ -61,7 +61,7 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     const fs::path path = PathFromUtf8(name);
     CheckTarget(path, name, invocation.force, env);
 
-    DeviceRun run(invocation.port, env);
+    DeviceRun run(invocation, env);
     run.SetStopNote("nenhum arquivo foi escrito");
     Backup backup;
     backup.block = run.Read(TooLargeToRestore);

@@ -39,6 +39,7 @@ constexpr std::array Flags {
     Flag { "--probe", &Invocation::probe, Bit(Command::Ports) },
     Flag { "--force", &Invocation::force, Bit(Command::Backup) },
     Flag { "--restart", &Invocation::restart, Bit(Command::Set) | Bit(Command::Restore) },
+    Flag { "--trace", &Invocation::trace, DeviceCommands | Bit(Command::Ports) },
 };
 
 [[noreturn]] void Refuse(const std::string& problem)

@@ -1,6 +1,7 @@
 #include "ConsoleProgress.h"
 
 #include "ProgressLine.h"
+#include "transfer/TransferTexts.h"
 
 #include <algorithm>
 
@@ -9,16 +10,10 @@ ConsoleProgress::ConsoleProgress(CliEnvironment& env)
 {
 }
 
-void ConsoleProgress::Status(const std::string& text)
+void ConsoleProgress::Step(TransferStep step)
 {
-    // A new step shows no bar until it reports its maximum.
-    status_ = text;
-    position_ = 0;
-    maximum_ = 0;
-    if (env_.errIsTerminal)
-        Draw();
-    else
-        env_.Tell(text);
+    step_ = step;
+    Show(StatusText(step));
 }
 
 void ConsoleProgress::Maximum(int value)
@@ -35,25 +30,14 @@ void ConsoleProgress::Position(int value)
         Draw();
 }
 
-void ConsoleProgress::Failed(const std::string& cause)
+void ConsoleProgress::Failed(const TransferFailure& failure)
 {
+    Show(StatusText(failure));
     // The failed step's text stays on the terminal's line.
     if (env_.errIsTerminal && drawn_ > 0)
         env_.err << "\n";
     drawn_ = 0;
-    if (!cause.empty())
-        env_.Tell(cause);
     env_.err.flush();
-}
-
-bool ConsoleProgress::StopRequested()
-{
-    return env_.stopRequested();
-}
-
-bool ConsoleProgress::Accept(const DeviceIdentity& identity)
-{
-    return !accept_ || accept_(identity);
 }
 
 void ConsoleProgress::ClearLine()
@@ -68,6 +52,26 @@ void ConsoleProgress::Say(const std::string& text)
 {
     ClearLine();
     env_.Tell(text);
+}
+
+void ConsoleProgress::Interject(const std::string& text)
+{
+    const bool drawn = drawn_ > 0;
+    Say(text);
+    if (drawn)
+        Draw();
+}
+
+void ConsoleProgress::Show(std::string_view status)
+{
+    // A new status shows no bar until its step reports a maximum.
+    status_ = status;
+    position_ = 0;
+    maximum_ = 0;
+    if (env_.errIsTerminal)
+        Draw();
+    else
+        env_.Tell(status_);
 }
 
 void ConsoleProgress::Draw()

@@ -1,41 +1,51 @@
 #include "DeviceRun.h"
 
+#include "ErrorJson.h"
 #include "ExitStatus.h"
+#include "FailureCause.h"
+#include "JsonFields.h"
 #include "PortHint.h"
-#include "PrintableText.h"
 #include "RunEnded.h"
 #include "platform/serial/SerialPortError.h"
-#include "transfer/StatusTexts.h"
 #include "transfer/Transfer.h"
 
 namespace {
 
-// The step a transfer's status text begins.
-StopPoint::Step StepOf(const std::string& status)
+StopPoint::Step StopStep(TransferStep step)
 {
-    if (status == StatusTexts::Lendo)
+    switch (step) {
+    case TransferStep::Identifying:
+        return StopPoint::Step::Identifying;
+    case TransferStep::Reading:
         return StopPoint::Step::Reading;
-    if (status == StatusTexts::Gravando)
+    case TransferStep::Writing:
         return StopPoint::Step::Writing;
-    if (status == StatusTexts::Salvando)
+    case TransferStep::Saving:
         return StopPoint::Step::Saving;
+    }
     return StopPoint::Step::Identifying;
 }
 
 }
 
-DeviceRun::DeviceRun(const std::string& portName, CliEnvironment& env)
+DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
     : env_(env)
-    , port_(portName)
+    , json_(invocation.json)
+    , progress_(env)
+    , trace_([this](const std::string& line) { progress_.Interject(line); })
+    , port_(invocation.port)
     , link_(&port_)
     , protocolo_(link_)
-    , progress_(env)
 {
+    if (invocation.trace)
+        link_.SetObserver(&trace_);
     try {
         link_.Abrir();
     } catch (const SerialPortError& e) {
-        progress_.Say(portName + ": " + e.what());
-        progress_.Say(portName + ": " + PortHint(e));
+        progress_.Say(invocation.port + ": " + e.what());
+        progress_.Say(invocation.port + ": " + PortHint(e));
+        if (json_)
+            env_.out << JsonText(OpenErrorJson(e.what()));
         throw RunEnded(ExitStatus::Failure);
     }
 }
@@ -96,44 +106,41 @@ void DeviceRun::StopHere(StopPoint::Step step)
 
 void DeviceRun::Run(const Check& check, const std::function<TransferOutcome(Transfer&)>& steps)
 {
-    refusal_.reset();
-    progress_.SetAcceptCheck([&](const DeviceIdentity& identity) {
+    std::optional<Refusal> refusal;
+    const auto accept = [&](const DeviceIdentity& identity) {
         if (check)
-            refusal_ = check(identity);
-        return !refusal_;
-    });
-    Transfer transfer(protocolo_, progress_);
+            refusal = check(identity);
+        return !refusal;
+    };
+    Transfer transfer(protocolo_, progress_, { env_.stopRequested, accept });
     const TransferOutcome outcome = steps(transfer);
-    progress_.SetAcceptCheck({});
     identity_ = transfer.Identity();
-    Conclude(outcome);
+    Conclude(outcome, transfer, refusal);
 }
 
-void DeviceRun::Conclude(TransferOutcome outcome)
+void DeviceRun::Conclude(TransferOutcome outcome, const Transfer& transfer, const std::optional<Refusal>& refusal)
 {
     switch (outcome) {
     case TransferOutcome::Done:
         return;
     case TransferOutcome::Failed:
-        TellFailureDetail();
-        throw RunEnded(ExitStatus::Failure);
+        Failed(*transfer.Failure());
     case TransferOutcome::Refused:
-        progress_.Say(refusal_->message);
-        throw RunEnded(refusal_->status);
+        progress_.Say(refusal->message);
+        throw RunEnded(refusal->status);
     case TransferOutcome::Stopped:
         Interrupted(Where());
     }
 }
 
-// What the device reported, where it tells the technician more than the
-// step's text.
-void DeviceRun::TellFailureDetail()
+// The failed step's text is out already; why it failed follows.
+void DeviceRun::Failed(const TransferFailure& failure)
 {
-    const std::string& status = progress_.LastStatus();
-    if (status == StatusTexts::Desconhecido)
-        progress_.Say("Modelo informado pelo equipamento: \"" + Printable(identity_.Modelo) + "\"");
-    else if (status == StatusTexts::VersaoNaoSuportada)
-        progress_.Say("Versão do layout informada pelo equipamento: " + std::to_string(identity_.VersaoConfig));
+    if (const std::string line = CauseLine(failure, identity_); !line.empty())
+        progress_.Say(line);
+    if (json_)
+        env_.out << JsonText(TransferErrorJson(failure, identity_));
+    throw RunEnded(ExitStatus::Failure);
 }
 
 void DeviceRun::Interrupted(StopPoint point)
@@ -146,7 +153,7 @@ void DeviceRun::Interrupted(StopPoint point)
 // exchange, after the status of the step that exchange belongs to.
 StopPoint DeviceRun::Where() const
 {
-    StopPoint point = PointAt(StepOf(progress_.LastStatus()));
+    StopPoint point = PointAt(StopStep(progress_.LastStep()));
     point.done = progress_.PositionReached();
     point.total = progress_.MaximumReported();
     return point;

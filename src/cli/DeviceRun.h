@@ -2,8 +2,10 @@
 
 #include "CliEnvironment.h"
 #include "ConsoleProgress.h"
+#include "Invocation.h"
 #include "StopPoint.h"
 #include "platform/serial/SerialPort.h"
+#include "protocol/FrameTrace.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
 #include "transfer/DeviceIdentity.h"
@@ -21,8 +23,9 @@ class Transfer;
 // The device on the chosen port for one command: the port opened for it,
 // the shared sequences run with their progress on standard error, and each
 // failure, refusal or interruption told there and ending the command with
-// its exit status (raised as RunEnded). The port is closed as usual however
-// the run ends.
+// its exit status (raised as RunEnded); with --json a failure also puts its
+// error object on standard output, and with --trace every frame goes to
+// standard error. The port is closed as usual however the run ends.
 class DeviceRun {
 public:
     // Why the command refuses a device, right after its identification.
@@ -32,8 +35,8 @@ public:
     };
     using Check = std::function<std::optional<Refusal>(const DeviceIdentity&)>;
 
-    // Opens the port; one that cannot be opened ends the run.
-    DeviceRun(const std::string& portName, CliEnvironment& env);
+    // Opens the invocation's port; one that cannot be opened ends the run.
+    DeviceRun(const Invocation& invocation, CliEnvironment& env);
     ~DeviceRun();
     DeviceRun(const DeviceRun&) = delete;
     DeviceRun& operator=(const DeviceRun&) = delete;
@@ -63,18 +66,19 @@ public:
 
 private:
     void Run(const Check& check, const std::function<TransferOutcome(Transfer&)>& steps);
-    void Conclude(TransferOutcome outcome);
-    void TellFailureDetail();
+    void Conclude(TransferOutcome outcome, const Transfer& transfer, const std::optional<Refusal>& refusal);
+    [[noreturn]] void Failed(const TransferFailure& failure);
     [[noreturn]] void Interrupted(StopPoint point);
     StopPoint Where() const;
     StopPoint PointAt(StopPoint::Step step) const;
 
     CliEnvironment& env_;
+    bool json_;
+    ConsoleProgress progress_;
+    FrameTrace trace_;
     SerialPort port_;
     ZqProtocoloLow link_;
     ZqProtocolo protocolo_;
-    ConsoleProgress progress_;
-    std::optional<Refusal> refusal_;
     DeviceIdentity identity_;
     bool saved_ = false;
     std::string stopNote_;

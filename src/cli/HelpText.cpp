@@ -30,6 +30,9 @@ Opções:
                         em vez de /dev (Linux)
   --force               backup: substitui um ARQUIVO que já existe
   --restart             set, restore: reinicia o equipamento depois de salvar
+  --trace               cada quadro trocado com o equipamento, na saída de
+                        erro, um por linha: segundos desde a abertura da
+                        porta, > enviado ou < recebido, os bytes em hexadecimal
   -h, --help            mostra esta ajuda
   -V, --version         mostra a versão
 
@@ -48,6 +51,10 @@ Exemplos:
 
 O progresso e os erros vão para a saída de erro, os resultados para a saída
 padrão. Ctrl-C deixa terminar a troca em curso e para antes da seguinte.
+Um passo que falha mostra o seu texto e, abaixo, a causa ("Causa: CRC
+inválido na resposta à leitura do endereço 256", ou o texto da porta). Com
+--json, uma falha de identify ou show põe na saída padrão um só objeto,
+{"error": {"step", "failure", "cause", "address"}} (man kv38t).
 
 Um backup é recusado inteiro, antes de abrir a porta, se não for exatamente
 o que o kv38t grava: bloco que não confere com a sua soma de verificação,

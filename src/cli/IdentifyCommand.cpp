@@ -8,7 +8,7 @@ int RunIdentify(const Invocation& invocation, CliEnvironment& env)
 {
     DeviceIdentity identity;
     {
-        DeviceRun run(invocation.port, env);
+        DeviceRun run(invocation, env);
         identity = run.Identify();
     }
     PrintIdentity(env.out, invocation.port, identity, invocation.json);

@@ -17,6 +17,7 @@ struct Invocation {
     bool probe = false;
     bool force = false;
     bool restart = false;
+    bool trace = false;
     bool help = false;
     bool version = false;
     std::optional<std::string> linkFolder;

@@ -1,56 +1,51 @@
 #include "PortProbe.h"
 
+#include "ErrorJson.h"
 #include "PortHint.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
-#include "transfer/StatusTexts.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferProgress.h"
+#include "transfer/TransferTexts.h"
 
 namespace {
 
-// Keeps what the identification check reports, and shows nothing: the
-// results are the probe's output.
-class ProbeProgress final : public TransferProgress {
+// Shows nothing: the results are the probe's output.
+class SilentProgress final : public TransferProgress {
 public:
-    explicit ProbeProgress(const std::function<bool()>& stopRequested)
-        : stopRequested_(stopRequested)
-    {
-    }
-
-    void Status(const std::string& text) override { status = text; }
+    void Step(TransferStep) override {}
     void Maximum(int) override {}
     void Position(int) override {}
-    void Failed(const std::string& failure) override { cause = failure; }
+    void Failed(const TransferFailure&) override {}
     void Done() override {}
-    bool StopRequested() override { return stopRequested_(); }
-
-    std::string status;
-    std::string cause;
-
-private:
-    const std::function<bool()>& stopRequested_;
 };
+
+bool LeavesAWholeIdentification(FailureKind kind)
+{
+    return kind == FailureKind::UnknownModel || kind == FailureKind::UnsupportedLayout;
+}
 
 }
 
-PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested)
+PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested, FrameObserver* trace)
 {
-    PortProbe probe { port, std::nullopt, {}, {}, false };
+    PortProbe probe { port, std::nullopt, {}, {}, {}, false };
     SerialPort serial(port);
     ZqProtocoloLow link(&serial);
+    link.SetObserver(trace);
     ZqProtocolo protocolo(link);
     try {
         link.Abrir();
     } catch (const SerialPortError& e) {
         probe.status = e.what();
         probe.hint = PortHint(e);
+        probe.failure = PortFailureName;
         return probe;
     }
-    ProbeProgress progress(stopRequested);
-    Transfer transfer(protocolo, progress);
+    SilentProgress progress;
+    Transfer transfer(protocolo, progress, { stopRequested, {} });
     switch (transfer.Identify()) {
     case TransferOutcome::Done:
         probe.identity = transfer.Identity();
@@ -58,12 +53,14 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
     case TransferOutcome::Stopped:
         probe.stopped = true;
         break;
-    default:
-        // Only an unknown model or layout leaves a whole identification.
-        if (progress.status != StatusTexts::ErroIdentificando)
+    default: {
+        const TransferFailure& failure = *transfer.Failure();
+        if (LeavesAWholeIdentification(failure.kind))
             probe.identity = transfer.Identity();
-        probe.status = progress.status + (progress.cause.empty() ? "" : " (" + progress.cause + ")");
+        probe.status = std::string(StatusText(failure)) + (failure.cause.empty() ? "" : " (" + failure.cause + ")");
+        probe.failure = FailureName(failure);
         break;
+    }
     }
     return probe;
 }

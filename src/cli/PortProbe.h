@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+class FrameObserver;
+
 // What one identification request found on a port.
 struct PortProbe {
     std::string port;
@@ -17,10 +19,14 @@ struct PortProbe {
     std::string status;
     // What the user can do about a port that did not open (PortHint).
     std::string hint;
+    // What went wrong, as kv38t's JSON names it ("no-answer", "port",
+    // "unknown-model"...); empty when nothing did.
+    std::string failure;
     // A stop was asked before the request went out.
     bool stopped = false;
 };
 
 // Opens the port, sends one identification request through the shared
-// check and closes the port again.
-PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested);
+// check and closes the port again. The trace, when given, is told of every
+// frame.
+PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested, FrameObserver* trace);

@@ -8,6 +8,7 @@
 #include "RunEnded.h"
 #include "StopPoint.h"
 #include "UsageError.h"
+#include "protocol/FrameTrace.h"
 
 #include <filesystem>
 
@@ -40,6 +41,8 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
         object["status"] = probe.status;
     if (!probe.hint.empty())
         object["hint"] = probe.hint;
+    if (!probe.failure.empty())
+        object["failure"] = probe.failure;
     return object;
 }
 
@@ -55,14 +58,16 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
 // Ports are asked one after the other; text lines come as each answers,
 // the JSON array once all have. Succeeds when a device gave a whole
 // identification on at least one port, whatever its model or layout.
-int Probe(const std::vector<std::string>& ports, bool json, CliEnvironment& env)
+int Probe(const std::vector<std::string>& ports, const Invocation& invocation, CliEnvironment& env)
 {
+    const bool json = invocation.json;
+    FrameTrace trace([&env](const std::string& line) { env.Tell(line); });
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     bool answered = false;
     for (const std::string& port : ports) {
         if (env.stopRequested())
             Interrupted(port, env);
-        const PortProbe probe = ProbePort(port, env.stopRequested);
+        const PortProbe probe = ProbePort(port, env.stopRequested, invocation.trace ? &trace : nullptr);
         if (probe.stopped)
             Interrupted(port, env);
         answered = answered || probe.identity.has_value();
@@ -93,7 +98,7 @@ int RunPorts(const Invocation& invocation, CliEnvironment& env)
     }
     const std::vector<std::string> ports = SerialPortNames(search);
     if (invocation.probe)
-        return Probe(ports, invocation.json, env);
+        return Probe(ports, invocation, env);
     if (invocation.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const std::string& port : ports)

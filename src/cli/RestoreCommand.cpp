@@ -40,7 +40,7 @@ DeviceRun::Check SameKind(const Backup& backup)
 int RunRestore(const Invocation& invocation, CliEnvironment& env)
 {
     const Backup backup = LoadBackup(PathFromUtf8(invocation.operands.front()));
-    DeviceRun run(invocation.port, env);
+    DeviceRun run(invocation, env);
     run.Write(backup.block, SameKind(backup));
     if (run.Identity().Versao != backup.identity.Versao)
         run.Say("Nota: a versão do equipamento (" + Printable(run.Identity().Versao) + ") difere da do backup ("

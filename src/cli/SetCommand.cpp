@@ -36,7 +36,7 @@ DeviceRun::Check SameDevice(const DeviceIdentity& read)
 int RunSet(const Invocation& invocation, CliEnvironment& env)
 {
     const std::vector<Assignment> assignments = ParseAssignments(invocation.operands);
-    DeviceRun run(invocation.port, env);
+    DeviceRun run(invocation, env);
     std::vector<std::uint8_t> block = run.Read(SuitsVariant(assignments));
     const DeviceIdentity read = run.Identity();
     try {

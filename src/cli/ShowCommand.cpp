@@ -10,7 +10,7 @@ int RunShow(const Invocation& invocation, CliEnvironment& env)
     std::vector<std::uint8_t> block;
     DeviceIdentity identity;
     {
-        DeviceRun run(invocation.port, env);
+        DeviceRun run(invocation, env);
         block = run.Read();
         identity = run.Identity();
     }

@@ -1,5 +1,6 @@
 #include "ProtocoloLow.h"
 
+#include "FrameObserver.h"
 #include "WireFormat.h"
 #include "platform/serial/SerialDevice.h"
 
@@ -17,8 +18,11 @@ ZqProtocoloLow::~ZqProtocoloLow()
 
 void ZqProtocoloLow::Abrir()
 {
-    if (porta_)
-        porta_->Open();
+    if (!porta_)
+        return;
+    porta_->Open();
+    if (observer_)
+        observer_->Opened();
 }
 
 void ZqProtocoloLow::Fechar() noexcept
@@ -41,17 +45,22 @@ bool ZqProtocoloLow::Enviar(const std::uint8_t* dados, std::size_t count)
     // between the frame and its CRC.
     std::vector<std::uint8_t> quadro(dados, dados + count);
     WireFormat::AppendCrc(quadro);
+    if (observer_)
+        observer_->Sent(quadro);
     porta_->Write(quadro.data(), quadro.size());
     return true;
 }
 
 bool ZqProtocoloLow::Receber(std::uint8_t* buffer, std::size_t& count)
 {
+    recebidos_ = 0;
     if (!porta_)
         return false;
-    const std::size_t recebidos = porta_->Read(buffer, TamanhoMaximoResposta);
-    if (!WireFormat::CrcChecks(buffer, recebidos))
+    recebidos_ = porta_->Read(buffer, TamanhoMaximoResposta);
+    if (observer_ && recebidos_ > 0)
+        observer_->Received({ buffer, recebidos_ });
+    if (!WireFormat::CrcChecks(buffer, recebidos_))
         return false;
-    count = recebidos - 2;
+    count = recebidos_ - 2;
     return true;
 }

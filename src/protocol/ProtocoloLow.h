@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class FrameObserver;
 class SerialDevice;
 
 // The frame link: sends a frame with its CRC-16/MODBUS appended (low byte
@@ -28,6 +29,15 @@ public:
     // bytes before the CRC.
     bool Receber(std::uint8_t* buffer, std::size_t& count);
 
+    // How many bytes the last Receber took in, its CRC included, whether or
+    // not the CRC checked: 0 means no reply came.
+    std::size_t LastReceived() const { return recebidos_; }
+    // Told of the opening and of every frame from now on; none by default.
+    // The observer is borrowed and must outlive the link.
+    void SetObserver(FrameObserver* observer) { observer_ = observer; }
+
 private:
     SerialDevice* porta_;
+    FrameObserver* observer_ = nullptr;
+    std::size_t recebidos_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "Transfer.h"
 
-#include "StatusTexts.h"
 #include "TransferProgress.h"
 #include "config/Modelos.h"
+#include "platform/serial/SerialPortError.h"
 #include "protocol/Protocolo.h"
 
 #include <algorithm>
@@ -10,8 +10,6 @@
 #include <exception>
 
 namespace {
-
-using namespace StatusTexts;
 
 bool ModeloConhecido(const std::string& modelo)
 {
@@ -31,9 +29,10 @@ void GrowBlock(std::vector<std::uint8_t>& bloco, std::size_t size, std::size_t t
 
 }
 
-Transfer::Transfer(ZqProtocolo& protocolo, TransferProgress& progress)
+Transfer::Transfer(ZqProtocolo& protocolo, TransferProgress& progress, TransferChecks checks)
     : protocolo_(protocolo)
     , progress_(progress)
+    , checks_(std::move(checks))
 {
 }
 
@@ -68,56 +67,59 @@ TransferOutcome Transfer::Write(std::span<const std::uint8_t> bloco)
 
 TransferOutcome Transfer::Run(const std::function<TransferOutcome()>& steps)
 {
+    failure_.reset();
     // A port that fails (an adapter unplugged) or a failed allocation ends
     // the run like a failed exchange of the step in progress, so that every
     // run ends in a failure or done.
     try {
         return steps();
+    } catch (const SerialPortError& e) {
+        return Fail(FailureKind::PortFailed, e.what());
     } catch (const std::exception& e) {
-        return Fail(stepFailure_, e.what());
+        return Fail(FailureKind::Raised, e.what());
     } catch (...) {
-        return Fail(stepFailure_);
+        return Fail(FailureKind::Raised);
     }
 }
 
 std::optional<TransferOutcome> Transfer::CheckDevice()
 {
-    BeginStep(ErroIdentificando);
-    progress_.Status(std::string(Identificando));
-    if (progress_.StopRequested())
+    BeginStep(TransferStep::Identifying);
+    if (StopRequested())
         return TransferOutcome::Stopped;
     if (!protocolo_.Identificar(identity_.Modelo, identity_.Versao, identity_.VersaoConfig, identity_.Tamanho))
-        return Fail(ErroIdentificando);
+        return ExchangeFailed();
     if (!ModeloConhecido(identity_.Modelo))
-        return Fail(Desconhecido);
+        return Fail(FailureKind::UnknownModel);
     if (identity_.VersaoConfig >= 2)
-        return Fail(VersaoNaoSuportada);
-    if (!progress_.Accept(identity_))
+        return Fail(FailureKind::UnsupportedLayout);
+    if (checks_.accept && !checks_.accept(identity_))
         return TransferOutcome::Refused;
     return std::nullopt;
 }
 
 TransferOutcome Transfer::ReadAll(std::vector<std::uint8_t>& bloco)
 {
-    BeginStep(ErroLendo);
     const std::uint32_t tamanho = identity_.Tamanho;
     // The progress counts in int.
-    if (tamanho > INT_MAX)
-        return Fail(ErroLendo);
+    if (tamanho > INT_MAX) {
+        step_ = TransferStep::Reading;
+        return Fail(FailureKind::SizeTooLarge);
+    }
     // The size is only the device's claim: the block grows with what
     // arrives, so that a claim alone takes no memory and no time.
     bloco.clear();
-    Begin(Lendo, tamanho);
+    BeginCount(TransferStep::Reading, tamanho);
     std::uint32_t lidos = 0;
     while (lidos < tamanho) {
-        if (progress_.StopRequested())
+        if (StopRequested())
             return TransferOutcome::Stopped;
         const std::size_t espaco = std::min<std::size_t>(ZqProtocolo::TamanhoMaximoLeitura, tamanho - lidos);
         GrowBlock(bloco, lidos + espaco, tamanho);
+        address_ = lidos;
         std::size_t n = 0;
-        // A reply without data would repeat the same request for ever.
-        if (!protocolo_.LerBloco(lidos, bloco.data() + lidos, espaco, n) || n == 0)
-            return Fail(ErroLendo);
+        if (!protocolo_.LerBloco(lidos, bloco.data() + lidos, espaco, n))
+            return ExchangeFailed();
         lidos += static_cast<std::uint32_t>(n);
         progress_.Position(static_cast<int>(lidos));
     }
@@ -126,21 +128,23 @@ TransferOutcome Transfer::ReadAll(std::vector<std::uint8_t>& bloco)
 
 TransferOutcome Transfer::WriteAll(std::span<const std::uint8_t> bloco)
 {
-    BeginStep(ErroGravando);
     const std::uint32_t tamanho = identity_.Tamanho;
     // A device that now reports another size gets nothing: writing would
     // either leave part of its block unwritten or send bytes from beyond the
     // block that was read.
-    if (tamanho != bloco.size())
-        return Fail(ErroGravando);
-    Begin(Gravando, tamanho);
+    if (tamanho != bloco.size()) {
+        step_ = TransferStep::Writing;
+        return Fail(FailureKind::SizeChanged);
+    }
+    BeginCount(TransferStep::Writing, tamanho);
     std::uint32_t gravados = 0;
     while (gravados < tamanho) {
-        if (progress_.StopRequested())
+        if (StopRequested())
             return TransferOutcome::Stopped;
         const std::uint32_t n = std::min<std::uint32_t>(ZqProtocolo::TamanhoMaximoEscrita, tamanho - gravados);
+        address_ = gravados;
         if (!protocolo_.GravarBloco(gravados, bloco.data() + gravados, n))
-            return Fail(ErroGravando);
+            return ExchangeFailed();
         gravados += n;
         progress_.Position(static_cast<int>(gravados));
     }
@@ -149,27 +153,46 @@ TransferOutcome Transfer::WriteAll(std::span<const std::uint8_t> bloco)
 
 TransferOutcome Transfer::Save()
 {
-    BeginStep(ErroSalvando);
-    progress_.Status(std::string(Salvando));
-    if (progress_.StopRequested())
+    BeginStep(TransferStep::Saving);
+    if (StopRequested())
         return TransferOutcome::Stopped;
     if (!protocolo_.Salvar())
-        return Fail(ErroSalvando);
+        return ExchangeFailed();
     return Finish();
 }
 
-void Transfer::Begin(std::string_view status, std::uint32_t maximum)
+void Transfer::BeginStep(TransferStep step)
 {
-    progress_.Status(std::string(status));
+    step_ = step;
+    address_.reset();
+    progress_.Step(step);
+}
+
+void Transfer::BeginCount(TransferStep step, std::uint32_t maximum)
+{
+    BeginStep(step);
     progress_.Maximum(static_cast<int>(maximum));
     progress_.Position(0);
 }
 
-TransferOutcome Transfer::Fail(std::string_view text, const std::string& cause)
+bool Transfer::StopRequested() const
 {
-    progress_.Status(std::string(text));
-    progress_.Failed(cause);
+    return checks_.stopRequested && checks_.stopRequested();
+}
+
+TransferOutcome Transfer::Fail(FailureKind kind, std::string cause)
+{
+    TransferFailure failure { step_, kind, std::nullopt, std::move(cause), address_ };
+    if (kind == FailureKind::ExchangeFailed)
+        failure.exchange = protocolo_.LastFailure();
+    failure_ = failure;
+    progress_.Failed(*failure_);
     return TransferOutcome::Failed;
+}
+
+TransferOutcome Transfer::ExchangeFailed()
+{
+    return Fail(FailureKind::ExchangeFailed);
 }
 
 TransferOutcome Transfer::Finish()

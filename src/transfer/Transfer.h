@@ -1,28 +1,28 @@
 #pragma once
 
 #include "DeviceIdentity.h"
+#include "TransferChecks.h"
+#include "TransferFailure.h"
 #include "TransferOutcome.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 class TransferProgress;
 class ZqProtocolo;
 
 // The sequences of exchanges the tool makes with a device, each reporting
-// to a progress. Each begins with the identification check: the device must
-// answer, be of a model this tool configures and use a block layout it
-// knows. An error raised by the port during a step ends the run as a failure
-// of that step.
+// its steps to a progress. Each begins with the identification check: the
+// device must answer, be of a model this tool configures and use a block
+// layout it knows; then the caller's check may refuse it. An error raised
+// during a step ends the run as a failure of that step.
 class Transfer {
 public:
-    // Both are borrowed and must outlive the transfer.
-    Transfer(ZqProtocolo& protocolo, TransferProgress& progress);
+    // The protocol and the progress are borrowed and must outlive the transfer.
+    Transfer(ZqProtocolo& protocolo, TransferProgress& progress, TransferChecks checks = {});
 
     // The identification check alone.
     TransferOutcome Identify();
@@ -38,6 +38,8 @@ public:
 
     // What the device reported at the last identification that succeeded.
     const DeviceIdentity& Identity() const { return identity_; }
+    // What ended the last run, when it failed.
+    const std::optional<TransferFailure>& Failure() const { return failure_; }
 
 private:
     TransferOutcome Run(const std::function<TransferOutcome()>& steps);
@@ -47,14 +49,21 @@ private:
     TransferOutcome WriteAll(std::span<const std::uint8_t> bloco);
     TransferOutcome Save();
 
-    // The failure text a raised error is reported with from here on.
-    void BeginStep(std::string_view failureText) { stepFailure_ = failureText; }
-    void Begin(std::string_view status, std::uint32_t maximum);
-    TransferOutcome Fail(std::string_view text, const std::string& cause = {});
+    // A step begins: reported, and the step a failure belongs to from here on.
+    void BeginStep(TransferStep step);
+    void BeginCount(TransferStep step, std::uint32_t maximum);
+    bool StopRequested() const;
+    TransferOutcome Fail(FailureKind kind, std::string cause = {});
+    // The command set's last exchange failed.
+    TransferOutcome ExchangeFailed();
     TransferOutcome Finish();
 
     ZqProtocolo& protocolo_;
     TransferProgress& progress_;
+    TransferChecks checks_;
     DeviceIdentity identity_;
-    std::string_view stepFailure_;
+    TransferStep step_ = TransferStep::Identifying;
+    // The address of the piece being read or written.
+    std::optional<std::uint32_t> address_;
+    std::optional<TransferFailure> failure_;
 };

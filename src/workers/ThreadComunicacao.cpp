@@ -1,5 +1,16 @@
 #include "ThreadComunicacao.h"
 
+#include "transfer/TransferTexts.h"
+
+namespace {
+
+QString Texto(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}
+
 ThreadComunicacao::ThreadComunicacao(ZqProtocolo& protocoloDaConexao, VisaoProgresso& visao)
     : protocolo(protocoloDaConexao)
     , visao_(visao)
@@ -34,9 +45,17 @@ void ThreadComunicacao::Concluir()
     Synchronize([this] { visao_.Concluir(); });
 }
 
-void ThreadComunicacao::Status(const std::string& text)
+TransferChecks ThreadComunicacao::Verificacoes()
 {
-    AtualizarStatus(QString::fromStdString(text));
+    return { {}, [this](const DeviceIdentity& identity) {
+                Identified(identity);
+                return true;
+            } };
+}
+
+void ThreadComunicacao::Step(TransferStep step)
+{
+    AtualizarStatus(Texto(StatusText(step)));
 }
 
 void ThreadComunicacao::Maximum(int value)
@@ -49,8 +68,9 @@ void ThreadComunicacao::Position(int value)
     AtualizarPosicao(value);
 }
 
-void ThreadComunicacao::Failed(const std::string&)
+void ThreadComunicacao::Failed(const TransferFailure& failure)
 {
+    AtualizarStatus(Texto(StatusText(failure)));
     SinalizarErro();
 }
 
@@ -59,11 +79,10 @@ void ThreadComunicacao::Done()
     Concluir();
 }
 
-bool ThreadComunicacao::Accept(const DeviceIdentity& identity)
+void ThreadComunicacao::Identified(const DeviceIdentity& identity)
 {
     Modelo = QString::fromStdString(identity.Modelo);
     Versao = QString::fromStdString(identity.Versao);
     VersaoConfig = identity.VersaoConfig;
     Tamanho = identity.Tamanho;
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "VisaoProgresso.h"
 #include "platform/WorkerThread.h"
+#include "transfer/TransferChecks.h"
 #include "transfer/TransferProgress.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ protected:
 
     // The progress the worker's transfer reports to.
     TransferProgress& Progresso() { return *this; }
+    // The worker's checks: it runs to the end, and keeps the identified
+    // device's fields.
+    TransferChecks Verificacoes();
 
     void AtualizarStatus(const QString& texto);
     void AtualizarPosicao(int valor);
@@ -39,12 +43,12 @@ protected:
     ZqProtocolo& protocolo;
 
 private:
-    void Status(const std::string& text) override;
+    void Step(TransferStep step) override;
     void Maximum(int value) override;
     void Position(int value) override;
-    void Failed(const std::string& cause) override;
+    void Failed(const TransferFailure& failure) override;
     void Done() override;
-    bool Accept(const DeviceIdentity& identity) override;
+    void Identified(const DeviceIdentity& identity);
 
     VisaoProgresso& visao_;
 };

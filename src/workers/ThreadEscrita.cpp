@@ -17,5 +17,5 @@ ThreadEscrita::~ThreadEscrita()
 
 void ThreadEscrita::Execute()
 {
-    Transfer(protocolo, Progresso()).Write(Buffer);
+    Transfer(protocolo, Progresso(), Verificacoes()).Write(Buffer);
 }

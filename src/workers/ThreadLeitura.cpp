@@ -15,5 +15,5 @@ ThreadLeitura::~ThreadLeitura()
 
 void ThreadLeitura::Execute()
 {
-    Transfer(protocolo, Progresso()).Read(Buffer);
+    Transfer(protocolo, Progresso(), Verificacoes()).Read(Buffer);
 }

@@ -8,6 +8,9 @@
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
 
 namespace {
 
@@ -186,4 +189,155 @@ TEST(CliFaults, APortThatCannotBeOpenedEndsWithTheSerialLayersText)
     EXPECT_EQ(
         result.err,
         "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n/dev/kv38t-no-such-port: a porta não existe\n");
+}
+
+namespace {
+
+// A device of the typical -B configuration (300 bytes, read in pieces of 64
+// at 0, 64, 128, 192 and 256), with a model, a layout and a fault of its own.
+struct Faulty {
+    std::string model = "KV38T-B";
+    std::uint8_t layout = 1;
+    std::optional<sim::Fault> fault;
+
+    sim::DeviceSettings Settings() const
+    {
+        sim::DeviceSettings s = AllKinds[1].Settings();
+        s.model = model;
+        s.layoutVersion = layout;
+        return s;
+    }
+};
+
+Faulty With(FaultKind kind, char command, int occurrence)
+{
+    return { "KV38T-B", 1, sim::Fault { kind, command, occurrence } };
+}
+
+CliResult RunAgainst(const Faulty& faulty, std::vector<std::string> args)
+{
+    sim::PtyDevice device(faulty.Settings());
+    if (faulty.fault)
+        device.Device().AddFault(*faulty.fault);
+    args.insert(args.begin(), { "-p", device.PortPath() });
+    return RunKv38t(args);
+}
+
+}
+
+TEST(CliFaults, AFailedExchangeIsFollowedByALineThatSaysWhy)
+{
+    const std::vector<std::string> show { "show" };
+    const std::vector<std::string> set { "set", "DeviceID=77" };
+    const struct {
+        Faulty device;
+        std::vector<std::string> args;
+        std::string end;
+    } cases[] = {
+        { With(FaultKind::NoAnswer, 'I', 1), show,
+          "Erro identificando equipamento!\nCausa: nenhuma resposta em 500 ms ao pedido de identificação\n" },
+        { With(FaultKind::WrongLetter, 'I', 1), show,
+          "Erro identificando equipamento!\nCausa: letra errada na resposta ao pedido de identificação\n" },
+        { With(FaultKind::BadLength, 'R', 1), show,
+          "Erro lendo configurações!\nCausa: comprimento inválido na resposta à leitura do endereço 0\n" },
+        { With(FaultKind::BadCrc, 'R', 5), show,
+          "Erro lendo configurações!\nCausa: CRC inválido na resposta à leitura do endereço 256\n" },
+        { With(FaultKind::WrongAddress, 'R', 2), show,
+          "Erro lendo configurações!\nCausa: outro endereço (65) na resposta à leitura do endereço 64\n" },
+        { With(FaultKind::EmptyRead, 'R', 3), show,
+          "Erro lendo configurações!\nCausa: resposta sem dados à leitura do endereço 128\n" },
+        { With(FaultKind::ReadPastEnd, 'R', 5), show,
+          "Erro lendo configurações!\nCausa: dados além do fim do bloco na resposta à leitura do endereço 256\n" },
+        { With(FaultKind::BadCrc, 'W', 2), set,
+          "Erro gravando configurações!\nCausa: CRC inválido na resposta à gravação do endereço 128\n" },
+        { With(FaultKind::NoAnswer, 'S', 1), set,
+          "Erro salvando as configurações!\nCausa: nenhuma resposta em 500 ms ao pedido de salvar\n" },
+    };
+    for (const auto& c : cases) {
+        const CliResult result = RunAgainst(c.device, c.args);
+        EXPECT_EQ(result.status, 1) << c.end;
+        EXPECT_TRUE(result.err.ends_with(c.end)) << result.err;
+        EXPECT_EQ(result.out, "") << c.end;
+    }
+}
+
+// One JSON object on standard output, and on standard error exactly what a
+// run without --json tells.
+TEST(CliFaults, WithJsonAFailurePutsOneErrorObjectOnStandardOutput)
+{
+    const struct {
+        const char* command;
+        Faulty device;
+        std::string step;
+        std::string failure;
+        // Empty: the port's own text.
+        std::string cause;
+        nlohmann::json address;
+    } cases[] = {
+        { "identify", With(FaultKind::NoAnswer, 'I', 1), "identify", "no-answer",
+          "nenhuma resposta em 500 ms ao pedido de identificação", nullptr },
+        { "show", With(FaultKind::BadLength, 'I', 1), "identify", "bad-length",
+          "comprimento inválido na resposta ao pedido de identificação", nullptr },
+        { "identify",
+          { "KV38T-X", 1, std::nullopt },
+          "identify",
+          "unknown-model",
+          "Modelo informado pelo equipamento: \"KV38T-X\"",
+          nullptr },
+        // JSON keeps the device's text as it came.
+        { "show",
+          { "KV\x1B[31m", 1, std::nullopt },
+          "identify",
+          "unknown-model",
+          "Modelo informado pelo equipamento: \"KV\x1B[31m\"",
+          nullptr },
+        { "show",
+          { "KV38T-M", 2, std::nullopt },
+          "identify",
+          "unsupported-layout",
+          "Versão do layout informada pelo equipamento: 2",
+          nullptr },
+        { "show", With(FaultKind::WrongLetter, 'R', 1), "read", "wrong-letter",
+          "letra errada na resposta à leitura do endereço 0", 0 },
+        { "show", With(FaultKind::BadCrc, 'R', 5), "read", "bad-crc",
+          "CRC inválido na resposta à leitura do endereço 256", 256 },
+        { "show", With(FaultKind::WrongAddress, 'R', 3), "read", "wrong-address",
+          "outro endereço (129) na resposta à leitura do endereço 128", 128 },
+        { "show", With(FaultKind::EmptyRead, 'R', 2), "read", "no-data", "resposta sem dados à leitura do endereço 64",
+          64 },
+        { "show", With(FaultKind::ReadPastEnd, 'R', 5), "read", "overrun",
+          "dados além do fim do bloco na resposta à leitura do endereço 256", 256 },
+        { "show", With(FaultKind::Hangup, 'R', 2), "read", "port", "", 64 },
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.command + (" " + c.failure);
+        const CliResult json = RunAgainst(c.device, { c.command, "--json" });
+        const CliResult text = RunAgainst(c.device, { c.command });
+        EXPECT_EQ(json.status, 1) << name;
+        const nlohmann::json out = nlohmann::json::parse(json.out);
+        ASSERT_EQ(out.size(), 1u) << name;
+        const nlohmann::json& error = out.at("error");
+        EXPECT_EQ(error.size(), 4u) << name;
+        EXPECT_EQ(error.at("step"), c.step) << name;
+        EXPECT_EQ(error.at("failure"), c.failure) << name;
+        EXPECT_EQ(error.at("address"), c.address) << name;
+        if (c.cause.empty())
+            EXPECT_TRUE(error.at("cause").get<std::string>().starts_with("Unable to ")) << name << json.out;
+        else
+            EXPECT_EQ(error.at("cause"), c.cause) << name;
+        EXPECT_EQ(json.err, text.err) << name;
+    }
+}
+
+TEST(CliFaults, WithJsonAPortThatCannotBeOpenedIsAnErrorOfTheOpening)
+{
+    const CliResult result = RunKv38t({ "-p", "/dev/kv38t-no-such-port", "identify", "--json" });
+    EXPECT_EQ(result.status, 1);
+    const nlohmann::json expected = { { "error",
+                                        { { "step", "open" },
+                                          { "failure", "port" },
+                                          { "cause", "Unable to open com port (Error: 2)" },
+                                          { "address", nullptr } } } };
+    EXPECT_EQ(nlohmann::json::parse(result.out), expected);
+    EXPECT_EQ(result.err, "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n");
 }

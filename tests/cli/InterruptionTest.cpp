@@ -98,6 +98,19 @@ TEST(CliInterruption, SetStopsBeforeTheNextExchangeAndSaysWhereAndWhetherTheSave
     }
 }
 
+// An interruption is no failure of the device: no error object.
+TEST(CliInterruption, WithJsonAnInterruptedRunPutsNothingOnStandardOutput)
+{
+    for (const std::size_t after : { 0u, 3u }) {
+        sim::PtyDevice device(AllKinds[1].Settings());
+        const CliResult result = RunStoppingAfter(device, after, { "-p", device.PortPath(), "show", "--json" });
+        EXPECT_EQ(result.status, 130) << after;
+        EXPECT_EQ(result.out, "") << after;
+        EXPECT_TRUE(result.err.starts_with("Identificando equipamento...\n")) << result.err;
+        EXPECT_NE(result.err.find("Interrompido "), std::string::npos) << result.err;
+    }
+}
+
 TEST(CliInterruption, AnInterruptedBackupLeavesNoFile)
 {
     const struct {

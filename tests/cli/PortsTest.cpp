@@ -108,16 +108,68 @@ TEST(CliPorts, ProbeAsksEachPortOnceAndTellsWhatAnsweredOrWhyNothingDid)
     EXPECT_EQ(list[0], nlohmann::json::parse(R"({"port": ")" + l + R"(port1", "model": "KV38T-B", "version": "2.01",
                                                  "layout": 1, "size": 300})"));
     EXPECT_EQ(list[2], nlohmann::json::parse(R"({"port": ")" + l + R"(port3",
-                                                 "status": "Erro identificando equipamento!"})"));
+                                                 "status": "Erro identificando equipamento!",
+                                                 "failure": "no-answer"})"));
     EXPECT_EQ(list[3]["model"], "KV38T-X");
     EXPECT_EQ(list[3]["status"], "Equipamento desconhecido!");
+    EXPECT_EQ(list[3]["failure"], "unknown-model");
     EXPECT_EQ(list[4]["status"], "Unable to open com port (Error: 16)");
     EXPECT_EQ(list[4]["hint"], "em uso por outro programa");
+    EXPECT_EQ(list[4]["failure"], "port");
     EXPECT_EQ(list[5]["hint"], "a porta não existe");
     EXPECT_FALSE(list[4].contains("model"));
     EXPECT_EQ(Exchanges(b.Device()), "II");
     EXPECT_EQ(Exchanges(mDevice.Device()), "II");
     EXPECT_EQ(Exchanges(busy.Device()), "");
+}
+
+// Beside the status text, what went wrong on each port, as the error
+// objects of identify and show name it.
+TEST(CliPorts, ProbesJsonNamesWhatWentWrongOnEachPort)
+{
+    TempFolder links;
+    const auto at = [&](const std::string& name) { return (links / name).string(); };
+    sim::PtyDevice good(AllKinds[1].Settings(), at("a-good"));
+    sim::PtyDevice badCrc(AllKinds[1].Settings(), at("b-bad-crc"));
+    badCrc.Device().AddFault({ sim::FaultKind::BadCrc, 'I', 1 });
+    sim::PtyDevice hangup(AllKinds[1].Settings(), at("c-hangup"));
+    hangup.Device().AddFault({ sim::FaultKind::Hangup, 'I', 1 });
+    sim::DeviceSettings layout2 = AllKinds[1].Settings();
+    layout2.layoutVersion = 2;
+    sim::PtyDevice newer(layout2, at("d-layout-2"));
+    sim::PtyDevice held(AllKinds[1].Settings(), at("e-held"));
+    SerialPort holder(held.PortPath());
+    holder.Open();
+    PtyPair silent;
+    fs::create_symlink(silent.SlavePath(), links / "f-silent");
+
+    CliRun run;
+    run.linkFolder = links.Path().string();
+    run.deviceFolder = links.Path().string();
+    const CliResult result = run({ "ports", "--probe", "--json" });
+    EXPECT_EQ(result.status, 0);
+    const auto list = nlohmann::json::parse(result.out);
+    const struct {
+        const char* failure;
+        const char* status;
+    } expected[] = {
+        { nullptr, nullptr },
+        { "bad-crc", "Erro identificando equipamento!" },
+        { "port", "Erro identificando equipamento! (Unable to " },
+        { "unsupported-layout", "Versão não suportada!" },
+        { "port", "Unable to open com port (Error: 16)" },
+        { "no-answer", "Erro identificando equipamento!" },
+    };
+    ASSERT_EQ(list.size(), std::size(expected)) << result.out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!expected[i].failure) {
+            EXPECT_FALSE(list[i].contains("failure")) << list[i];
+            EXPECT_FALSE(list[i].contains("status")) << list[i];
+            continue;
+        }
+        EXPECT_EQ(list[i].value("failure", ""), expected[i].failure) << list[i];
+        EXPECT_TRUE(list[i].value("status", "").starts_with(expected[i].status)) << list[i];
+    }
 }
 
 namespace {

@@ -11,12 +11,25 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+// Until the simulator started as a process has made its port's link.
+void WaitForLink(const std::filesystem::path& port)
+{
+    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}
 
 TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
 {
@@ -109,8 +122,7 @@ TEST(CliProcess, TheTwoProgramsTogetherAsATechnicianWouldTryThem)
     TempFolder folder;
     const std::filesystem::path port = folder / "ttyKV38T";
     ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--model", "KV38T-M", "--layout", "0" });
-    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForLink(port);
 
     const auto set = RunProcess(KV38T_CLI, { "-p", port.string(), "set", "EnderecoModbus=12", "--restart" });
     EXPECT_EQ(set.status, 0) << set.err;
@@ -132,13 +144,14 @@ TEST(CliProcess, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
     const std::filesystem::path port = folder / "ttyKV38T";
     ChildProcess simulator(KV38T_SIM,
                            { "--link", port.string(), "--size", "300", "--report-size", "2147483647", "--trace" });
-    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForLink(port);
 
     const auto show = RunProcess(KV38T_CLI, { "-p", port.string(), "show" });
     EXPECT_EQ(show.status, 1);
     EXPECT_EQ(show.out, "");
-    EXPECT_EQ(show.err, "Identificando equipamento...\nLendo configurações...\nErro lendo configurações!\n");
+    EXPECT_EQ(show.err,
+              "Identificando equipamento...\nLendo configurações...\nErro lendo configurações!\n"
+              "Causa: resposta sem dados à leitura do endereço 300\n");
     // The claimed size would take 2 GiB; the program itself needs a few MiB.
     EXPECT_LT(show.usage.ru_maxrss, 256L * 1024) << "KiB";
 
@@ -149,9 +162,81 @@ TEST(CliProcess, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
     std::vector<std::string> reads;
     std::istringstream trace(served.out);
     for (std::string line; std::getline(trace, line);)
-        if (line.rfind("> 52 04 ", 0) == 0)
-            reads.push_back(line.substr(8, 11));
+        if (const auto at = line.find(" > 52 04 "); at != std::string::npos)
+            reads.push_back(line.substr(at + 9, 11));
     EXPECT_EQ(reads,
               (std::vector<std::string> { "00 00 00 00", "00 00 00 40", "00 00 00 80", "00 00 00 C0", "00 00 01 00",
                                           "00 00 01 2C" }));
+}
+
+namespace {
+
+// The trace lines among a program's output: "0.012 > 49 43 46 47 95 FE".
+std::vector<std::string> TraceLines(const std::string& output)
+{
+    static const std::regex traced(R"(\d+\.\d{3} [<>]( [0-9A-F]{2})+)");
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_match(line, traced))
+            lines.push_back(line);
+    return lines;
+}
+
+// A trace line without its time.
+std::string WithoutTime(const std::string& line)
+{
+    return line.substr(line.find(' ') + 1);
+}
+
+}
+
+// The frames both programs saw, each in the one line format, and the
+// progress's lines beside them.
+TEST(CliProcess, BothProgramsTraceEveryFrameInTheSameLines)
+{
+    TempFolder folder;
+    const std::filesystem::path port = folder / "ttyKV38T";
+    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--size", "100", "--trace" });
+    WaitForLink(port);
+
+    const auto show = RunProcess(KV38T_CLI, { "--trace", "show", "-p", port.string() });
+    EXPECT_EQ(show.status, 0) << show.err;
+    simulator.Signal(SIGTERM);
+    const auto served = simulator.Wait();
+
+    const std::vector<std::string> tool = TraceLines(show.err);
+    ASSERT_EQ(tool.size(), 6u) << show.err;
+    EXPECT_EQ(WithoutTime(tool[0]), "> 49 43 46 47 95 FE");
+    EXPECT_TRUE(WithoutTime(tool[1]).starts_with("< 69 ")) << tool[1];
+    EXPECT_EQ(WithoutTime(tool[2]), "> 52 04 00 00 00 00 FC 69");
+    // Every line of standard error is a frame or a status.
+    std::vector<std::string> statuses;
+    std::istringstream err(show.err);
+    for (std::string line; std::getline(err, line);)
+        if (std::find(tool.begin(), tool.end(), line) == tool.end())
+            statuses.push_back(line);
+    EXPECT_EQ(statuses, (std::vector<std::string> { "Identificando equipamento...", "Lendo configurações..." }));
+
+    const std::vector<std::string> device = TraceLines(served.out);
+    ASSERT_EQ(device.size(), tool.size()) << served.out;
+    for (std::size_t i = 0; i < tool.size(); ++i)
+        EXPECT_EQ(WithoutTime(device[i]), WithoutTime(tool[i]));
+}
+
+TEST(CliProcess, AReadAnsweredWithABadCrcNamesTheCrcAndTheAddress)
+{
+    TempFolder folder;
+    const std::filesystem::path port = folder / "ttyKV38T";
+    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--fault", "bad-crc:R:5" });
+    WaitForLink(port);
+
+    const auto show = RunProcess(KV38T_CLI, { "-p", port.string(), "show" });
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.out, "");
+    EXPECT_EQ(show.err,
+              "Identificando equipamento...\nLendo configurações...\nErro lendo configurações!\n"
+              "Causa: CRC inválido na resposta à leitura do endereço 256\n");
+    simulator.Signal(SIGTERM);
+    EXPECT_EQ(simulator.Wait().status, 0);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 TEST(CliProgressLine, ABarAndTheCountFollowTheStatusWithinTheTerminalsWidth)
 {
     const struct {
@@ -62,4 +64,27 @@ TEST(CliProgress, OnATerminalAFailedStepsTextStaysWithThePortsReasonBelow)
         + "\nUnable to ";
     EXPECT_NE(show.err.find(failed), std::string::npos) << show.err;
     EXPECT_TRUE(show.err.ends_with(" com port: Input/output error\n")) << show.err;
+}
+
+TEST(CliProgress, OnATerminalATracedFrameTakesALineOfItsOwnAndTheBarComesBackBelowIt)
+{
+    sim::PtyDevice device(AllKinds[0].Settings(Numbered(128)));
+    CliRun run;
+    run.terminal = true;
+    const CliResult show = run({ "-p", device.PortPath(), "--trace", "show" });
+    EXPECT_EQ(show.status, 0);
+    // The request for the second piece, sent with the bar at 64 of 128.
+    const std::string bar = "Lendo configurações... [###############---------------] 64/128";
+    const std::size_t at = show.err.find(" > 52 04 00 00 00 40 ");
+    ASSERT_NE(at, std::string::npos) << show.err;
+    const std::size_t start = show.err.rfind('\r', at) + 1;
+    const std::size_t end = show.err.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_TRUE(std::regex_match(show.err.substr(start, end - start),
+                                 std::regex(R"(\d+\.\d{3} > 52 04 00 00 00 40 [0-9A-F]{2} [0-9A-F]{2})")))
+        << show.err;
+    const std::string cleared = "\r" + bar + "\r" + std::string(DisplayWidth(bar), ' ') + "\r";
+    ASSERT_GE(start, cleared.size());
+    EXPECT_EQ(show.err.substr(start - cleared.size(), cleared.size()), cleared) << show.err;
+    EXPECT_EQ(show.err.substr(end + 1, bar.size() + 1), "\r" + bar) << show.err;
 }

@@ -117,9 +117,29 @@ std::optional<std::size_t> TextEnd(const Bytes& read, std::size_t start)
     return static_cast<std::size_t>(zero - read.begin());
 }
 
+// A failure, and only a failure, keeps its reason: the request it answers
+// and exactly the bytes read, with no reply named as such only when none came.
+std::string CheckReason(const ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange,
+                        bool ok)
+{
+    const auto& failure = protocolo.LastFailure();
+    if (ok || !failure)
+        return ok == !failure ? std::string() : "a result and the reason kept disagree";
+    const bool addressed = exchange.command == Command::LerBloco || exchange.command == Command::GravarBloco;
+    if (failure->command != RequestLetters[static_cast<int>(exchange.command)]
+        || failure->address != (addressed ? std::optional(exchange.address) : std::nullopt))
+        return "a failure's reason names another request";
+    if (failure->received != line.LastRead())
+        return "a failure's reason keeps other bytes than those read";
+    const bool sent = !line.Written().empty();
+    if ((failure->fault == ExchangeFault::NoReply) != (sent && line.LastRead().empty()))
+        return "a failure is told as no reply when a reply came, or the other way round";
+    return {};
+}
+
 // The texts, the layout version and the size must all come from the frame
 // just received: the buffer still holds older frames' bytes past it.
-std::string CheckIdentificar(ZqProtocolo& protocolo, const FakeSerialDevice& line)
+std::string CheckIdentificar(ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange)
 {
     std::string modelo, versao;
     std::uint8_t versaoConfig = 0;
@@ -127,8 +147,8 @@ std::string CheckIdentificar(ZqProtocolo& protocolo, const FakeSerialDevice& lin
     const bool ok = protocolo.Identificar(modelo, versao, versaoConfig, tamanho);
     if (line.Written() != Request({ 'I', 'C', 'F', 'G' }))
         return "Identificar sent another frame than its request";
-    if (!ok)
-        return {};
+    if (std::string fault = CheckReason(protocolo, line, exchange, ok); !fault.empty() || !ok)
+        return fault;
     const Bytes& read = line.LastRead();
     if (!IsReply(read, 'i'))
         return "Identificar accepted a reply that is no identification frame";
@@ -159,11 +179,13 @@ std::string CheckLerBloco(ZqProtocolo& protocolo, const FakeSerialDevice& line, 
     const bool ok = protocolo.LerBloco(exchange.address, memory.get() + Guard, exchange.room, n);
     if (line.Written() != AddressedRequest('R', exchange.address, {}))
         return "LerBloco sent another frame than its request";
+    if (std::string fault = CheckReason(protocolo, line, exchange, ok); !fault.empty())
+        return fault;
     if (ok && n > exchange.room)
         return "LerBloco reported more bytes than the room given";
     // Letter, length byte, address, data, CRC.
     const Bytes& read = line.LastRead();
-    const bool fits = IsReply(read, 'r') && read.size() >= 8
+    const bool fits = IsReply(read, 'r') && read.size() > 8
         && WireFormat::BigEndianAt(read.data() + 2) == exchange.address && read.size() - 8 <= exchange.room;
     if (ok != fits)
         return ok ? "LerBloco accepted a reply that is no answer to its request or does not fit"
@@ -188,16 +210,22 @@ std::string CheckGravarBloco(ZqProtocolo& protocolo, const FakeSerialDevice& lin
     const bool sendable = exchange.data.size() <= ZqProtocolo::TamanhoMaximoEscrita;
     if (line.Written() != (sendable ? AddressedRequest('W', exchange.address, exchange.data) : Bytes {}))
         return "GravarBloco sent another frame than its request";
+    if (std::string fault = CheckReason(protocolo, line, exchange, ok); !fault.empty())
+        return fault;
     if (ok != (sendable && IsReply(line.LastRead(), 'w')))
         return ok ? "GravarBloco accepted a piece too long or a reply that is no acknowledgement"
                   : "GravarBloco refused an acknowledgement";
     return {};
 }
 
-std::string CheckComandoSimples(bool ok, const FakeSerialDevice& line, std::uint8_t letra)
+std::string CheckComandoSimples(ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange)
 {
+    const std::uint8_t letra = RequestLetters[static_cast<int>(exchange.command)];
+    const bool ok = letra == 'S' ? protocolo.Salvar() : protocolo.Reiniciar();
     if (line.Written() != Request({ letra, 0 }))
         return "a command without data sent another frame than its request";
+    if (std::string fault = CheckReason(protocolo, line, exchange, ok); !fault.empty())
+        return fault;
     if (ok != IsReply(line.LastRead(), WireFormat::ReplyLetter(letra)))
         return ok ? "a command without data accepted a reply that is no acknowledgement"
                   : "a command without data refused an acknowledgement";
@@ -208,15 +236,14 @@ std::string Run(const Exchange& exchange, ZqProtocolo& protocolo, const FakeSeri
 {
     switch (exchange.command) {
     case Command::Identificar:
-        return CheckIdentificar(protocolo, line);
+        return CheckIdentificar(protocolo, line, exchange);
     case Command::LerBloco:
         return CheckLerBloco(protocolo, line, exchange);
     case Command::GravarBloco:
         return CheckGravarBloco(protocolo, line, exchange);
     case Command::Salvar:
-        return CheckComandoSimples(protocolo.Salvar(), line, 'S');
     case Command::Reiniciar:
-        return CheckComandoSimples(protocolo.Reiniciar(), line, 'X');
+        return CheckComandoSimples(protocolo, line, exchange);
     }
     return {};
 }

@@ -1,8 +1,10 @@
 #include "RecordingProgress.h"
 
-void RecordingProgress::Status(const std::string& text)
+#include "transfer/TransferTexts.h"
+
+void RecordingProgress::Step(TransferStep step)
 {
-    log_.Add("status " + text);
+    log_.Add("status " + std::string(StatusText(step)));
 }
 
 void RecordingProgress::Maximum(int value)
@@ -15,24 +17,14 @@ void RecordingProgress::Position(int value)
     log_.Add("pos " + std::to_string(value));
 }
 
-void RecordingProgress::Failed(const std::string& cause)
+void RecordingProgress::Failed(const TransferFailure& failure)
 {
+    log_.Add("status " + std::string(StatusText(failure)));
     log_.Add("erro");
-    cause_ = cause;
+    failure_ = failure;
 }
 
 void RecordingProgress::Done()
 {
     log_.Add("concluir");
-}
-
-bool RecordingProgress::StopRequested()
-{
-    return ++stopChecks_ == StopBeforeExchange;
-}
-
-bool RecordingProgress::Accept(const DeviceIdentity& identity)
-{
-    offered_.push_back(identity);
-    return !Refuse;
 }

@@ -55,7 +55,7 @@ ReadTransfer::ReadTransfer(sim::DeviceSettings settings, const std::vector<sim::
 
 ReadTransfer& ReadTransfer::Run()
 {
-    outcome = Transfer(connection.protocolo, progress).Read(block);
+    outcome = Transfer(connection.protocolo, progress, checks.Checks()).Read(block);
     return *this;
 }
 
@@ -66,6 +66,6 @@ WriteTransfer::WriteTransfer(std::size_t deviceSize, const std::vector<sim::Faul
 
 WriteTransfer& WriteTransfer::Run(const Bytes& block)
 {
-    outcome = Transfer(connection.protocolo, progress).Write(block);
+    outcome = Transfer(connection.protocolo, progress, checks.Checks()).Write(block);
     return *this;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingChecks.h"
 #include "RecordingProgress.h"
 #include "SimulatedConnection.h"
 #include "transfer/TransferOutcome.h"
@@ -25,6 +26,7 @@ Bytes Numbered(std::size_t size);
 struct ReadTransfer {
     SimulatedConnection connection;
     RecordingProgress progress;
+    RecordingChecks checks;
     TransferOutcome outcome = TransferOutcome::Failed;
     Bytes block;
 
@@ -38,6 +40,7 @@ struct ReadTransfer {
 struct WriteTransfer {
     SimulatedConnection connection;
     RecordingProgress progress;
+    RecordingChecks checks;
     TransferOutcome outcome = TransferOutcome::Failed;
 
     explicit WriteTransfer(std::size_t deviceSize, const std::vector<sim::Fault>& faults = {});

@@ -4,19 +4,6 @@
 
 namespace sim {
 
-std::string ToHex(const std::vector<std::uint8_t>& bytes)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += Digits[b >> 4];
-        text += Digits[b & 0x0F];
-    }
-    return text;
-}
-
 std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text)
 {
     std::vector<std::uint8_t> bytes;

@@ -216,7 +216,9 @@ Options:
                       device keeps the bytes it held). May be given more
                       than once.
   --unplugged         Start with the device off the line.
-  --trace             Print every frame received (>) and sent (<).
+  --trace             Print every frame, one line each: seconds since the
+                      port was made, > from the tool or < to it, the bytes in
+                      hex ("0.000 > 49 43 46 47 95 FE").
 
 Signals:
   SIGUSR1             Unplug the device from the line, or plug it back in:

@@ -1,9 +1,9 @@
 // kv38t-sim: a simulated KV38T 2.xx device on a pseudo-terminal.
 
-#include "Hex.h"
 #include "PtyDevice.h"
 #include "SimulatorOptions.h"
 #include "StopSignals.h"
+#include "protocol/FrameTrace.h"
 
 #include <iostream>
 #include <mutex>
@@ -64,14 +64,18 @@ int main(int argc, char** argv)
         // not by a handler; the device's thread inherits the mask.
         const sigset_t stopSignals = sim::BlockStopSignals();
         sim::BlockSignals({ SIGUSR1, SIGUSR2 });
+        // The time of a frame counts from the port's making, as the tool's
+        // own trace counts from its opening.
+        FrameTrace trace(Print);
         sim::PtyDevice device(options.settings, options.link,
                               options.unplugged ? sim::PtyDevice::Start::Unplugged : sim::PtyDevice::Start::Plugged);
         for (const sim::Fault& f : options.faults)
             device.Device().AddFault(f);
-        device.Device().OnSave([](const sim::Bytes& block) { Print("saved: " + sim::ToHex(block)); });
+        device.Device().OnSave([](const sim::Bytes& block) { Print("saved: " + HexBytes(block)); });
         if (options.trace)
-            device.Device().OnFrame(
-                [](const sim::FrameRecord& f) { Print((f.fromTool ? "> " : "< ") + sim::ToHex(f.bytes)); });
+            device.Device().OnFrame([&trace](const sim::FrameRecord& f) {
+                trace.Frame(f.fromTool ? FrameDirection::ToDevice : FrameDirection::FromDevice, f.bytes);
+            });
         Print(device.PortPath());
         ChangeTheLineUntilStopped(device, stopSignals);
     } catch (const std::exception& e) {
