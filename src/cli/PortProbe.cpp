@@ -31,7 +31,8 @@ bool LeavesAWholeIdentification(FailureKind kind)
 
 PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested, FrameObserver* trace)
 {
-    PortProbe probe { port, std::nullopt, {}, {}, {}, false };
+    PortProbe probe;
+    probe.port = port;
     SerialPort serial(port);
     ZqProtocoloLow link(&serial);
     link.SetObserver(trace);

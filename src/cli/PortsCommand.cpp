@@ -101,8 +101,11 @@ int RunPorts(const Invocation& invocation, CliEnvironment& env)
         return Probe(ports, invocation, env);
     if (invocation.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const std::string& port : ports)
-            list.push_back(PortJson({ port, std::nullopt, {}, {}, false }));
+        for (const std::string& port : ports) {
+            PortProbe listed;
+            listed.port = port;
+            list.push_back(PortJson(listed));
+        }
         env.out << JsonText(list);
     } else {
         for (const std::string& port : ports)

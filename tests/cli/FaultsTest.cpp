@@ -339,5 +339,6 @@ TEST(CliFaults, WithJsonAPortThatCannotBeOpenedIsAnErrorOfTheOpening)
                                           { "cause", "Unable to open com port (Error: 2)" },
                                           { "address", nullptr } } } };
     EXPECT_EQ(nlohmann::json::parse(result.out), expected);
-    EXPECT_EQ(result.err, "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n");
+    EXPECT_EQ(result.err, "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n"
+                          "/dev/kv38t-no-such-port: a porta não existe\n");
 }
