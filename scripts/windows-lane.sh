@@ -42,7 +42,7 @@ windows_qt_build() {
     local out=$1 build=$1/$2
     shift 2
     local qt
-    qt=$(scripts/windows-qt | tail -n 1)
+    qt=$(scripts/windows-qt)
     windows_json_headers "$out"
     echo "$(basename "$0"): the desktop tool for Windows, against $qt"
     cmake $windows_quiet -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
