@@ -156,7 +156,7 @@ void CheckParameters(const Json& file, const Backup& backup)
     const std::string differences = ParameterDifferences(shown, held, backup.identity.Modelo);
     if (!differences.empty())
         Refuse("o campo \"parameters\" não é o que o bloco contém (" + differences
-               + "); restore grava o bloco como está, sem ler \"parameters\": para mudar parâmetros, use kv38t set");
+               + "); restore grava o bloco como está, sem ler \"parameters\": para mudar parâmetros, use kv38t set ou kv38t restore ARQUIVO NOME=VALOR...");
 }
 
 }

@@ -29,6 +29,8 @@ int RunCommand(Invocation invocation, CliEnvironment& env)
         return RunRestore(invocation, env);
     case Command::Restart:
         return RunRestart(invocation, env);
+    case Command::Commission:
+        return RunCommission(invocation, env);
     case Command::None:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "UsageError.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -16,7 +17,7 @@ constexpr std::array Commands {
     CommandName { "ports", Command::Ports },     CommandName { "identify", Command::Identify },
     CommandName { "show", Command::Show },       CommandName { "set", Command::Set },
     CommandName { "backup", Command::Backup },   CommandName { "restore", Command::Restore },
-    CommandName { "restart", Command::Restart },
+    CommandName { "restart", Command::Restart }, CommandName { "commission", Command::Commission },
 };
 
 constexpr unsigned Bit(Command command)
@@ -25,7 +26,7 @@ constexpr unsigned Bit(Command command)
 }
 
 constexpr unsigned DeviceCommands = Bit(Command::Identify) | Bit(Command::Show) | Bit(Command::Set)
-    | Bit(Command::Backup) | Bit(Command::Restore) | Bit(Command::Restart);
+    | Bit(Command::Backup) | Bit(Command::Restore) | Bit(Command::Restart) | Bit(Command::Commission);
 
 // A flag, as the user writes it, and the commands that take it.
 struct Flag {
@@ -40,6 +41,8 @@ constexpr std::array Flags {
     Flag { "--force", &Invocation::force, Bit(Command::Backup) },
     Flag { "--restart", &Invocation::restart, Bit(Command::Set) | Bit(Command::Restore) },
     Flag { "--trace", &Invocation::trace, DeviceCommands | Bit(Command::Ports) },
+    Flag { "--verify", &Invocation::verify, Bit(Command::Set) | Bit(Command::Restore) },
+    Flag { "--no-restart", &Invocation::noRestart, Bit(Command::Commission) },
 };
 
 [[noreturn]] void Refuse(const std::string& problem)
@@ -129,6 +132,8 @@ private:
             TakePort(arg);
         else if (IsLinkFolderOption(arg))
             TakeLinkFolder(arg);
+        else if (arg == "--report" || StartsWith(arg, "--report="))
+            TakeReport(arg);
         else
             TakeFlag(arg);
     }
@@ -149,6 +154,14 @@ private:
     {
         invocation_.linkFolder = Value(arg, "--link-folder");
         given_.push_back({ "--link-folder", Bit(Command::Ports) });
+    }
+
+    void TakeReport(const std::string& arg)
+    {
+        invocation_.report = Value(arg, "--report");
+        if (invocation_.report->empty())
+            Refuse("a opção --report precisa do nome de um arquivo");
+        given_.push_back({ "--report", Bit(Command::Commission) });
     }
 
     void TakeFlag(const std::string& arg)
@@ -198,9 +211,19 @@ void CheckOperands(const Invocation& invocation)
             Refuse("set precisa de ao menos um NOME=VALOR");
         return;
     case Command::Backup:
-    case Command::Restore:
         if (count != 1)
             Refuse(name + " precisa de exatamente um ARQUIVO");
+        return;
+    case Command::Restore:
+        // After the file, only parameters to patch in.
+        if (count == 0
+            || std::any_of(invocation.operands.begin() + 1, invocation.operands.end(),
+                           [](const std::string& o) { return o.find('=') == std::string::npos; }))
+            Refuse("restore precisa de exatamente um ARQUIVO, seguido só de NOME=VALOR a mudar no bloco");
+        return;
+    case Command::Commission:
+        if (count != 1)
+            Refuse("commission precisa de exatamente um PLANO");
         return;
     default:
         if (count != 0)
@@ -218,7 +241,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& args)
     if (invocation.help || invocation.version)
         return invocation;
     if (invocation.command == Command::None)
-        Refuse("falta o comando: ports, identify, show, set, backup, restore ou restart");
+        Refuse("falta o comando: ports, identify, show, set, backup, restore, restart ou commission");
     CheckOptions(invocation, reader.Given());
     CheckOperands(invocation);
     return invocation;

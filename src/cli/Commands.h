@@ -12,3 +12,4 @@ int RunSet(const Invocation& invocation, CliEnvironment& env);
 int RunBackup(const Invocation& invocation, CliEnvironment& env);
 int RunRestore(const Invocation& invocation, CliEnvironment& env);
 int RunRestart(const Invocation& invocation, CliEnvironment& env);
+int RunCommission(const Invocation& invocation, CliEnvironment& env);

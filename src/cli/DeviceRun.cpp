@@ -8,6 +8,7 @@
 #include "RunEnded.h"
 #include "platform/serial/SerialPortError.h"
 #include "transfer/Transfer.h"
+#include "transfer/TransferTexts.h"
 
 namespace {
 
@@ -84,18 +85,26 @@ void DeviceRun::Restart()
     } catch (const SerialPortError& e) {
         // The port itself failed: a failure like any other, not a device
         // that kept silent.
-        progress_.Say(std::string(saved_ ? "As configurações foram salvas, mas a" : "A")
-                      + " porta falhou durante o pedido de reinício.");
-        progress_.Say(e.what());
-        throw RunEnded(ExitStatus::Failure);
+        const std::string failed = std::string(saved_ ? "As configurações foram salvas, mas a" : "A")
+            + " porta falhou durante o pedido de reinício.";
+        progress_.Say(failed);
+        ending_ = failed + " ";
+        End(e.what(), ExitStatus::Failure);
     }
     if (confirmed) {
         progress_.Say("Equipamento reiniciado.");
         return;
     }
-    progress_.Say(std::string(saved_ ? "As configurações foram salvas, mas o" : "O")
-                  + " equipamento não confirmou o reinício; ele pode já estar reiniciando.");
-    throw RunEnded(ExitStatus::RestartUnconfirmed);
+    End(std::string(saved_ ? "As configurações foram salvas, mas o" : "O")
+            + " equipamento não confirmou o reinício; ele pode já estar reiniciando.",
+        ExitStatus::RestartUnconfirmed);
+}
+
+void DeviceRun::End(const std::string& text, int status)
+{
+    progress_.Say(text);
+    ending_ += text;
+    throw RunEnded(status);
 }
 
 void DeviceRun::StopHere(StopPoint::Step step)
@@ -126,8 +135,7 @@ void DeviceRun::Conclude(TransferOutcome outcome, const Transfer& transfer, cons
     case TransferOutcome::Failed:
         Failed(*transfer.Failure());
     case TransferOutcome::Refused:
-        progress_.Say(refusal->message);
-        throw RunEnded(refusal->status);
+        End(refusal->message, refusal->status);
     case TransferOutcome::Stopped:
         Interrupted(Where());
     }
@@ -136,8 +144,11 @@ void DeviceRun::Conclude(TransferOutcome outcome, const Transfer& transfer, cons
 // The failed step's text is out already; why it failed follows.
 void DeviceRun::Failed(const TransferFailure& failure)
 {
-    if (const std::string line = CauseLine(failure, identity_); !line.empty())
+    ending_ = StatusText(failure);
+    if (const std::string line = CauseLine(failure, identity_); !line.empty()) {
         progress_.Say(line);
+        ending_ += " " + line;
+    }
     if (json_)
         env_.out << JsonText(TransferErrorJson(failure, identity_));
     throw RunEnded(ExitStatus::Failure);
@@ -145,8 +156,7 @@ void DeviceRun::Failed(const TransferFailure& failure)
 
 void DeviceRun::Interrupted(StopPoint point)
 {
-    progress_.Say(point.Describe());
-    throw RunEnded(ExitStatus::Interrupted);
+    End(point.Describe(), ExitStatus::Interrupted);
 }
 
 // Where the transfer stopped, from its last report: it stops only before an

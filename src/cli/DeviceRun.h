@@ -58,6 +58,11 @@ public:
     void SetStopNote(std::string note) { stopNote_ = std::move(note); }
     // A line of its own on standard error.
     void Say(const std::string& text) { progress_.Say(text); }
+    // Says why the run ends, keeps it as Ending() and ends it with the status.
+    [[noreturn]] void End(const std::string& text, int status);
+    // What was said about why the run ended (the failed step's text and its
+    // cause, a refusal, where it stopped); empty while it goes on.
+    const std::string& Ending() const { return ending_; }
     // Releases the port, e.g. before the results are printed.
     void Close() noexcept { link_.Fechar(); }
 
@@ -82,4 +87,5 @@ private:
     DeviceIdentity identity_;
     bool saved_ = false;
     std::string stopNote_;
+    std::string ending_;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum class Command { None, Ports, Identify, Show, Set, Backup, Restore, Restart };
+enum class Command { None, Ports, Identify, Show, Set, Backup, Restore, Restart, Commission };
 
 // What the command line asks for.
 struct Invocation {
@@ -18,7 +18,10 @@ struct Invocation {
     bool force = false;
     bool restart = false;
     bool trace = false;
+    bool verify = false;
+    bool noRestart = false;
     bool help = false;
     bool version = false;
     std::optional<std::string> linkFolder;
+    std::optional<std::string> report;
 };

@@ -42,6 +42,7 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
     } catch (const SerialPortError& e) {
         probe.status = e.what();
         probe.hint = PortHint(e);
+        probe.portError = e.Kind();
         probe.failure = PortFailureName;
         return probe;
     }

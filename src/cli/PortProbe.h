@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/serial/PortErrorKind.h"
 #include "transfer/DeviceIdentity.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ struct PortProbe {
     std::string status;
     // What the user can do about a port that did not open (PortHint).
     std::string hint;
+    // The kind of the error that kept the port from opening.
+    std::optional<PortErrorKind> portError;
     // What went wrong, as kv38t's JSON names it ("no-answer", "port",
     // "unknown-model"...); empty when nothing did.
     std::string failure;

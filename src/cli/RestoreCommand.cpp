@@ -1,10 +1,15 @@
 #include "Commands.h"
 
+#include "Assignments.h"
 #include "BackupFile.h"
+#include "BlockVerification.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
 #include "FilePaths.h"
 #include "PrintableText.h"
+#include "UsageError.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -35,13 +40,34 @@ DeviceRun::Check SameKind(const Backup& backup)
     };
 }
 
+// The backup's block with the named parameters patched in, checked as set
+// checks them; without names, the block's bytes exactly.
+std::vector<std::uint8_t> BlockToWrite(const Backup& backup, const std::vector<std::string>& operands)
+{
+    std::vector<std::uint8_t> block = backup.block;
+    const std::vector<Assignment> assignments = ParseAssignments({ operands.begin() + 1, operands.end() });
+    if (assignments.empty())
+        return block;
+    if (const auto mismatch = MismatchWithModel(assignments, backup.identity.Modelo))
+        throw UsageError(*mismatch + " (o modelo do backup)");
+    try {
+        ApplyAssignments(assignments, block, backup.identity.VersaoConfig);
+    } catch (const std::runtime_error& e) {
+        throw UsageError(std::string(e.what()) + " no backup");
+    }
+    return block;
+}
+
 }
 
 int RunRestore(const Invocation& invocation, CliEnvironment& env)
 {
     const Backup backup = LoadBackup(PathFromUtf8(invocation.operands.front()));
+    const std::vector<std::uint8_t> block = BlockToWrite(backup, invocation.operands);
     DeviceRun run(invocation, env);
-    run.Write(backup.block, SameKind(backup));
+    run.Write(block, SameKind(backup));
+    if (invocation.verify)
+        VerifyWritten(run, block);
     if (run.Identity().Versao != backup.identity.Versao)
         run.Say("Nota: a versão do equipamento (" + Printable(run.Identity().Versao) + ") difere da do backup ("
                 + Printable(backup.identity.Versao) + ").");

@@ -1,37 +1,13 @@
 #include "Commands.h"
 
 #include "Assignments.h"
+#include "BlockVerification.h"
+#include "DeviceChecks.h"
 #include "DeviceRun.h"
 #include "ExitStatus.h"
 #include "RunEnded.h"
 
 #include <stdexcept>
-
-namespace {
-
-// The assignments must suit the device's variant: else nothing is read or
-// written, as for any other bad parameter.
-DeviceRun::Check SuitsVariant(const std::vector<Assignment>& assignments)
-{
-    return [&assignments](const DeviceIdentity& identity) -> std::optional<DeviceRun::Refusal> {
-        if (const auto mismatch = MismatchWithModel(assignments, identity.Modelo))
-            return DeviceRun::Refusal { "kv38t: " + *mismatch, ExitStatus::Usage };
-        return std::nullopt;
-    };
-}
-
-// The block goes back only to the device it came from.
-DeviceRun::Check SameDevice(const DeviceIdentity& read)
-{
-    return [read](const DeviceIdentity& now) -> std::optional<DeviceRun::Refusal> {
-        if (now.Modelo == read.Modelo && now.VersaoConfig == read.VersaoConfig && now.Tamanho == read.Tamanho)
-            return std::nullopt;
-        return DeviceRun::Refusal { "O equipamento mudou entre a leitura e a gravação; nada foi gravado.",
-                                    ExitStatus::Failure };
-    };
-}
-
-}
 
 int RunSet(const Invocation& invocation, CliEnvironment& env)
 {
@@ -46,6 +22,8 @@ int RunSet(const Invocation& invocation, CliEnvironment& env)
         throw RunEnded(ExitStatus::Failure);
     }
     run.Write(block, SameDevice(read));
+    if (invocation.verify)
+        VerifyWritten(run, block);
     if (invocation.restart)
         run.Restart();
     return ExitStatus::Ok;
