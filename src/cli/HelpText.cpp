@@ -17,10 +17,18 @@ Comandos:
                                  pergunta a cada uma qual equipamento responde
   identify [--json]              modelo, versão, layout e tamanho do bloco
   show [--json]                  os parâmetros do equipamento
-  set NOME=VALOR... [--restart]  lê, altera os parâmetros dados, grava e salva
+  set NOME=VALOR... [--restart] [--verify]
+                                 lê, altera os parâmetros dados, grava e salva
   backup ARQUIVO [--force]       guarda o bloco de configuração inteiro em ARQUIVO
-  restore ARQUIVO [--restart]    grava um backup de volta no equipamento e salva
+  restore ARQUIVO [NOME=VALOR...] [--restart] [--verify]
+                                 grava um backup de volta no equipamento e salva;
+                                 com NOME=VALOR, o bloco do backup com esses
+                                 parâmetros mudados (um equipamento como modelo)
   restart                        reinicia o equipamento
+  commission PLANO.csv [--report RELATORIO.csv] [--no-restart]
+                                 configura uma série de equipamentos, um por
+                                 linha do PLANO, um após o outro na mesma porta,
+                                 e escreve um relatório (PLANO-relatorio.csv)
 
 Opções:
   -p, --port PORTA      a porta serial (padrão: {PORT})
@@ -30,6 +38,11 @@ Opções:
                         em vez de /dev (Linux)
   --force               backup: substitui um ARQUIVO que já existe
   --restart             set, restore: reinicia o equipamento depois de salvar
+  --verify              set, restore: depois de salvar, lê o bloco de volta e
+                        compara com o que foi gravado (commission sempre lê)
+  --report ARQUIVO      commission: o relatório (padrão: PLANO-relatorio.csv
+                        ao lado do plano); um relatório existente é continuado
+  --no-restart          commission: não reinicia os equipamentos
   --trace               cada quadro trocado com o equipamento, na saída de
                         erro, um por linha: segundos desde a abertura da
                         porta, > enviado ou < recebido, os bytes em hexadecimal
@@ -47,6 +60,8 @@ Exemplos:
   kv38t -p {PORT} set DeviceID=1234 StationAddress=5 --restart
   kv38t -p {PORT} backup antes.json
   kv38t -p {PORT} restore antes.json --restart
+  kv38t -p {PORT} restore modelo.json DeviceID=1235 StationAddress=6 --verify
+  kv38t -p {PORT} commission quadros.csv
   kv38t -p {PORT} restart
 
 O progresso e os erros vão para a saída de erro, os resultados para a saída
@@ -61,13 +76,25 @@ o que o kv38t grava: bloco que não confere com a sua soma de verificação,
 campo repetido ou desconhecido, "parameters" diferente do que o bloco
 contém (restore grava o bloco; os parâmetros se mudam com set).
 
+O PLANO de commission: um cabeçalho com os NOMEs de uma variante e, se
+quiser, as colunas label e segment; um equipamento por linha; separado por
+";" ou "," (o do cabeçalho). Ele é conferido inteiro antes de abrir a porta:
+nomes, valores, células vazias, um DeviceID repetido no plano, um
+StationAddress ou EnderecoModbus repetido no mesmo segment. Cada equipamento
+é pedido, esperado (uma identificação por segundo), configurado, lido de
+volta, reiniciado e anotado no relatório; depois o kv38t pede que seja
+desconectado e espera a linha ficar em silêncio. Uma nova execução com o
+mesmo relatório pula as linhas já feitas.
+
 Códigos de saída:
   0    sucesso
   1    falha do equipamento, da porta ou do arquivo de backup; em ports
-       --probe, nenhum equipamento respondeu em porta alguma
+       --probe, nenhum equipamento respondeu em porta alguma; em
+       commission, alguma linha falhou
   2    erro de uso ou de entrada; nada foi gravado no equipamento
   3    o equipamento não confirmou o reinício (em set e restore, depois
-       de salvar as configurações)
+       de salvar as configurações; em commission, todas as linhas ok, mas
+       algum reinício não confirmado)
   130  interrompido
 )";
 

@@ -59,13 +59,16 @@ public:
             if (table_.records.size() == 1)
                 Problem(table_.records.front().number, {}, "o plano não tem nenhum equipamento");
         }
-        if (problems_.empty())
+        if (problems_.empty()) {
             for (std::size_t i = 1; i < table_.records.size(); ++i)
                 ReadRow(table_.records[i]);
-        if (problems_.empty())
             CheckAddresses();
-        if (!problems_.empty())
+        }
+        if (!problems_.empty()) {
+            std::stable_sort(problems_.begin(), problems_.end(),
+                             [](const PlanProblem& a, const PlanProblem& b) { return a.row < b.row; });
             throw PlanRefused(std::move(problems_));
+        }
         return std::move(plan_);
     }
 
@@ -137,7 +140,9 @@ private:
                 Problem(record.number, c, e.what());
             }
         }
-        plan_.rows.push_back(std::move(row));
+        // Only whole rows take part in the checks across rows.
+        if (row.values.size() == parameterColumns_.size())
+            plan_.rows.push_back(std::move(row));
     }
 
     void CheckAddresses()
