@@ -26,11 +26,8 @@ TEST(CliVerify, SetReadsTheBlockBackAfterTheSaveAndBeforeTheRestart)
     sim::PtyDevice device(AllKinds[1].Settings());
     const CliResult result = RunKv38t({ "-p", device.PortPath(), "set", "DeviceID=77", "--verify", "--restart" });
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Exchanges(device.Device()),
-              "IRRRRR"
-              "IWWWS"
-              "IRRRRR"
-              "X");
+    // set's exchanges, the read back, the restart.
+    EXPECT_EQ(Exchanges(device.Device()), std::string("IRRRRRIWWWS") + "IRRRRR" + "X");
     EXPECT_NE(result.err.find("Configurações salvas no equipamento.\nIdentificando equipamento...\nLendo "
                               "configurações...\nVerificação: o equipamento devolve o que foi gravado.\n"),
               std::string::npos)

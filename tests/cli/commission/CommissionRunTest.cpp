@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,11 +49,38 @@ std::string Connect(int n, int of, const std::string& label)
 
 // What a device receives when it is set, verified and restarted: the poll
 // that found it, set's exchanges, the read back, the restart.
-const std::string OneDevice = "I"
-                              "IRRRRR"
-                              "IWWWS"
-                              "IRRRRR"
-                              "X";
+const std::string Poll = "I";
+const std::string SetExchanges = "IRRRRRIWWWS";
+const std::string ReadBack = "IRRRRR";
+const std::string OneDevice = Poll + SetExchanges + ReadBack + "X";
+
+// A plan of one device, plugged in from the start.
+struct OneDevicePlan {
+    TempFolder folder;
+    std::filesystem::path plan;
+    Line line;
+    sim::SimulatedDevice device { TypicalB() };
+
+    explicit OneDevicePlan(const std::string& text, std::optional<sim::Fault> fault = std::nullopt)
+        : plan(WritePlan(folder / "plano.csv", text))
+    {
+        if (fault)
+            device.AddFault(*fault);
+        line.pty.Plug(device);
+    }
+
+    CliResult Run(const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
+        args.insert(args.end(), more.begin(), more.end());
+        return CuedRun {}(args);
+    }
+
+    std::vector<std::map<std::string, std::string>> Report() const
+    {
+        return ReportRows(folder / "plano-relatorio.csv");
+    }
+};
 
 }
 
@@ -201,11 +230,7 @@ TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
                  { "falhou; desconecte-o", 0, [failedSaid] { *failedSaid = true; } } };
     const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(Exchanges(d2),
-              "I"
-              "IRRRRR"
-              "IWW"
-              "III");
+    EXPECT_EQ(Exchanges(d2), Poll + "IRRRRRIWW" + "III");
     EXPECT_EQ(d2.SaveCount(), 0);
     EXPECT_EQ(Exchanges(d3), OneDevice);
     EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
@@ -225,21 +250,11 @@ TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
 // shows it, and the row fails naming what differs; no restart is sent.
 TEST(CommissionRun, AVerificationDifferenceFailsTheRowByParameter)
 {
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "DeviceID;StationAddress\n101;9\n");
-    Line line;
-    sim::SimulatedDevice d1(TypicalB());
-    d1.AddFault({ sim::FaultKind::KeepOld, 'W', 1 });
-    line.pty.Plug(d1);
-    CuedRun run;
-    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    const OneDevicePlan one("DeviceID;StationAddress\n101;9\n", sim::Fault { sim::FaultKind::KeepOld, 'W', 1 });
+    const CliResult result = one.Run();
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(Exchanges(d1),
-              "I"
-              "IRRRRR"
-              "IWWWS"
-              "IRRRRR");
-    const auto rows = ReportRows(folder / "plano-relatorio.csv");
+    EXPECT_EQ(Exchanges(one.device), Poll + SetExchanges + ReadBack);
+    const auto rows = one.Report();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("resultado"), "falhou");
     EXPECT_EQ(rows[0].at("causa"),
@@ -250,31 +265,18 @@ TEST(CommissionRun, AVerificationDifferenceFailsTheRowByParameter)
 
 TEST(CommissionRun, WithNoRestartTheDevicesAreNotRestarted)
 {
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
-    Line line;
-    sim::SimulatedDevice d1(TypicalB());
-    line.pty.Plug(d1);
-    const CliResult result = CuedRun {}({ "-p", line.pty.PortPath(), "commission", plan.string(), "--no-restart" });
+    const OneDevicePlan one("DeviceID\n101\n");
+    const CliResult result = one.Run({ "--no-restart" });
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Exchanges(d1),
-              "I"
-              "IRRRRR"
-              "IWWWS"
-              "IRRRRR");
+    EXPECT_EQ(Exchanges(one.device), Poll + SetExchanges + ReadBack);
 }
 
 TEST(CommissionRun, AnUnconfirmedRestartGivesStatus3)
 {
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
-    Line line;
-    sim::SimulatedDevice d1(TypicalB());
-    d1.AddFault({ sim::FaultKind::NoAnswer, 'X', 1 });
-    line.pty.Plug(d1);
-    const CliResult result = CuedRun {}({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    const OneDevicePlan one("DeviceID\n101\n", sim::Fault { sim::FaultKind::NoAnswer, 'X', 1 });
+    const CliResult result = one.Run();
     EXPECT_EQ(result.status, 3) << result.err;
-    const auto rows = ReportRows(folder / "plano-relatorio.csv");
+    const auto rows = one.Report();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("resultado"), "ok-reinicio-nao-confirmado");
     EXPECT_EQ(rows[0].at("DeviceID_depois"), "101");
@@ -284,33 +286,26 @@ TEST(CommissionRun, AnUnconfirmedRestartGivesStatus3)
 // plan changed since is refused, unless the report is a new one.
 TEST(CommissionRun, ARerunSkipsDoneRowsAndRefusesDoneRowsWhosePlanChanged)
 {
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
-    Line line;
-    sim::SimulatedDevice d1(TypicalB());
-    line.pty.Plug(d1);
-    const std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
-    ASSERT_EQ(CuedRun {}(args).status, 0);
+    const OneDevicePlan one("label;DeviceID\nA;101\n");
+    ASSERT_EQ(one.Run().status, 0);
 
-    const CliResult again = CuedRun {}(args);
+    const CliResult again = one.Run();
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.err.find("Equipamento 1 de 1 (A): já feito (ok no relatório); pulado."), std::string::npos)
         << again.err;
-    EXPECT_EQ(d1.SaveCount(), 1);
+    EXPECT_EQ(one.device.SaveCount(), 1);
 
-    WritePlan(plan, "label;DeviceID\nA;111\n");
-    const CliResult changed = CuedRun {}(args);
+    WritePlan(one.plan, "label;DeviceID\nA;111\n");
+    const CliResult changed = one.Run();
     EXPECT_EQ(changed.status, 2);
     EXPECT_NE(changed.err.find("linha 2, DeviceID 111 no plano, 101 no relatório"), std::string::npos) << changed.err;
-    EXPECT_EQ(d1.SaveCount(), 1);
+    EXPECT_EQ(one.device.SaveCount(), 1);
 
-    auto fresh = args;
-    fresh.insert(fresh.end(), { "--report", (folder / "novo.csv").string() });
-    const CliResult redone = CuedRun {}(fresh);
+    const CliResult redone = one.Run({ "--report", (one.folder / "novo.csv").string() });
     EXPECT_EQ(redone.status, 0) << redone.err;
-    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 111u);
-    EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 1u);
-    EXPECT_EQ(ReportRows(folder / "novo.csv").size(), 1u);
+    EXPECT_EQ(SavedValue(one.device, 1, Campo::DeviceID), 111u);
+    EXPECT_EQ(one.Report().size(), 1u);
+    EXPECT_EQ(ReportRows(one.folder / "novo.csv").size(), 1u);
 }
 
 // The port is not there until the adapter is plugged in: said once, and
