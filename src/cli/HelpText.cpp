@@ -60,7 +60,7 @@ Exemplos:
   kv38t -p {PORT} set DeviceID=1234 StationAddress=5 --restart
   kv38t -p {PORT} backup antes.json
   kv38t -p {PORT} restore antes.json --restart
-  kv38t -p {PORT} restore modelo.json DeviceID=1235 StationAddress=6 --verify
+  kv38t -p {PORT} restore modelo.json DeviceID=1235 StationAddress=6
   kv38t -p {PORT} commission quadros.csv
   kv38t -p {PORT} restart
 

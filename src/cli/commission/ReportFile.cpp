@@ -1,5 +1,6 @@
 #include "ReportFile.h"
 
+#include "AppendToDisk.h"
 #include "CsvTable.h"
 #include "PlanText.h"
 #include "cli/FileError.h"
@@ -8,8 +9,6 @@
 #include "cli/UsageError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -51,14 +50,8 @@ ReportFile::ReportFile(const std::filesystem::path& path, const Plan& plan)
             throw UsageError("o relatório " + PathText(path) + " não pode ser lido: " + e.what());
         }
     }
-    errno = 0;
-    file_.open(path, std::ios::binary | std::ios::app);
-    if (!file_)
-        throw FileError(errno != 0 ? std::strerror(errno) : "não pode ser escrito");
     if (!existed_)
-        file_ << ByteOrderMark << Line(Header(), separator_) << std::flush;
-    if (!file_)
-        throw FileError("não pode ser escrito");
+        AppendToDisk(path, std::string(ByteOrderMark) + Line(Header(), separator_));
 }
 
 std::optional<ReportFile::Earlier> ReportFile::EarlierRow(int row) const
@@ -86,9 +79,7 @@ void ReportFile::Add(const ReportRow& row)
     }
     fields.push_back(ResultName(row.result));
     fields.push_back(row.cause);
-    file_ << Line(fields, separator_) << std::flush;
-    if (!file_)
-        throw FileError("o relatório " + PathText(path_) + " não pode ser escrito");
+    AppendToDisk(path_, Line(fields, separator_));
 }
 
 std::vector<std::string> ReportFile::Header() const

@@ -4,7 +4,6 @@
 #include "ReportRow.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,8 +12,8 @@
 // A commissioning report: UTF-8 with a byte order mark, the plan's
 // separator, a fixed header (quando, linha, label, porta, modelo, versao,
 // layout, NOME_antes and NOME_depois for each parameter of the plan's
-// variant, resultado, causa) and a row per device handled, each on disk as
-// soon as it is added. An existing report is kept and added to.
+// variant, resultado, causa) and a row per device handled, each on the disk
+// as soon as it is added. An existing report is kept and added to.
 class ReportFile {
 public:
     // The last row an existing report holds for a plan's row.
@@ -33,7 +32,7 @@ public:
     bool Existed() const { return existed_; }
     // What the report held for the plan's row before this run.
     std::optional<Earlier> EarlierRow(int row) const;
-    // Appends the row and flushes it to the system.
+    // Appends the row and brings it to the disk.
     void Add(const ReportRow& row);
 
     const std::filesystem::path& Path() const { return path_; }
@@ -47,5 +46,4 @@ private:
     char separator_;
     bool existed_ = false;
     std::map<int, Earlier> earlier_;
-    std::ofstream file_;
 };

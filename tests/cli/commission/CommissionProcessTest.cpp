@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,4 +107,25 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
     EXPECT_EQ(saved.front(), 101u);
     EXPECT_EQ(saved[saved.size() - 2], 102u);
     EXPECT_EQ(saved.back(), 103u);
+}
+
+// No waiting mends a port the user may not open: the run ends at once.
+TEST(CommissionProcess, APortWithoutPermissionEndsTheRunWithStatus1)
+{
+    TempFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
+    std::filesystem::permissions(plan, std::filesystem::perms::all);
+    const std::string port = (folder / "ttyKV38T").string();
+    LineStream simulatorSaid;
+    ChildProcess simulator(KV38T_SIM, { "--link", port }, ChildOutput::To(simulatorSaid.WriteEnd()));
+    simulatorSaid.WriterStarted();
+    simulatorSaid.Until(port);
+    chmod(std::filesystem::canonical(port).c_str(), 0);
+    const auto run = RunProcessAsOrdinaryUser(KV38T_CLI, { "-p", port, "commission", plan.string() });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(port + ": Unable to open com port (Error: 13) — sem permissão: entre no grupo dialout\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("tentando de novo"), std::string::npos) << run.err;
 }

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -308,25 +312,42 @@ TEST(CommissionRun, ARerunSkipsDoneRowsAndRefusesDoneRowsWhosePlanChanged)
     EXPECT_EQ(ReportRows(one.folder / "novo.csv").size(), 1u);
 }
 
-// The port is not there until the adapter is plugged in: said once, and
-// polling goes on.
-TEST(CommissionRun, AMissingPortIsToldOnceAndPollingGoesOn)
+// The port is not there until the adapter is plugged in, or another program
+// holds it until it lets go: said once, and polling goes on.
+TEST(CommissionRun, APortMissingOrInUseIsToldOnceAndPollingGoesOn)
 {
     TempFolder folder;
     const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
-    const std::string port = (folder / "ttyUSB9").string();
+    const std::string missing = (folder / "ttyUSB9").string();
     std::unique_ptr<sim::PtyDevice> adapter;
-    CuedRun run;
-    run.cues = { { "a porta não existe", 0, [&] { adapter = std::make_unique<sim::PtyDevice>(TypicalB(), port); } } };
-    const CliResult result = run({ "-p", port, "commission", plan.string() });
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find(port
-                              + ": Unable to open com port (Error: 2) — a porta não existe; tentando de novo a "
-                                "cada segundo.\n"),
-              std::string::npos)
-        << result.err;
-    ASSERT_TRUE(adapter);
-    EXPECT_EQ(SavedValue(adapter->Device(), 1, Campo::DeviceID), 101u);
+    sim::PtyDevice held(TypicalB());
+    int holder = open(held.TerminalPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const struct {
+        std::string port;
+        std::string told;
+        std::function<void()> mend;
+        std::function<sim::SimulatedDevice&()> device;
+    } cases[] = {
+        { missing, "Unable to open com port (Error: 2) — a porta não existe",
+          [&] { adapter = std::make_unique<sim::PtyDevice>(TypicalB(), missing); },
+          [&]() -> sim::SimulatedDevice& { return adapter->Device(); } },
+        { held.PortPath(), "Unable to open com port (Error: 16) — em uso por outro programa",
+          [&] { close(std::exchange(holder, -1)); }, [&]() -> sim::SimulatedDevice& { return held.Device(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        std::filesystem::remove(folder / "plano-relatorio.csv");
+        CuedRun run;
+        run.cues = { { "tentando de novo", 0, c.mend } };
+        const CliResult result = run({ "-p", c.port, "commission", plan.string() });
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string line = c.port + ": " + c.told + "; tentando de novo a cada segundo.\n";
+        const std::size_t at = result.err.find(line);
+        EXPECT_NE(at, std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(line, at + 1), std::string::npos) << result.err;
+        EXPECT_EQ(SavedValue(c.device(), 1, Campo::DeviceID), 101u);
+    }
 }
 
 TEST(CommissionRun, AStopWhileWaitingForADeviceEndsWith130AndNoRow)
