@@ -50,16 +50,10 @@ void RefuseChangedRows(const Plan& plan, const ReportFile& report)
     std::string changed;
     for (const PlanRow& row : plan.rows) {
         const auto earlier = report.EarlierRow(row.row);
-        if (!earlier || earlier->result == RowResult::Failed)
+        if (!earlier || !earlier->Done())
             continue;
-        for (const Assignment& a : row.values) {
-            const auto found = earlier->after.find(std::string(a.parameter->name));
-            const std::string reported = found == earlier->after.end() ? "nada" : found->second;
-            if (reported != std::to_string(a.value))
-                changed += (changed.empty() ? "" : "; ") + std::string("linha ") + std::to_string(row.row) + ", "
-                    + std::string(a.parameter->name) + " " + std::to_string(a.value) + " no plano, " + reported
-                    + " no relatório";
-        }
+        for (const std::string& difference : earlier->Differences(row))
+            changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", " + difference;
     }
     if (!changed.empty())
         throw UsageError("o relatório " + PathText(report.Path())

@@ -44,20 +44,6 @@ RowResult ResultOf(int status)
     return status == ExitStatus::RestartUnconfirmed ? RowResult::RestartUnconfirmed : RowResult::Failed;
 }
 
-bool Finished(RowResult result)
-{
-    return result != RowResult::Failed;
-}
-
-// The values of a row the report kept as done are those the plan has now.
-bool SameValues(const ReportFile::Earlier& earlier, const PlanRow& row)
-{
-    return std::all_of(row.values.begin(), row.values.end(), [&](const Assignment& a) {
-        const auto found = earlier.after.find(std::string(a.parameter->name));
-        return found != earlier.after.end() && found->second == std::to_string(a.value);
-    });
-}
-
 }
 
 Commissioning::Commissioning(const Plan& plan, ReportFile& report, const Invocation& invocation, CliEnvironment& env)
@@ -74,8 +60,10 @@ int Commissioning::Run()
 {
     const std::size_t count = plan_.rows.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // A done row's values are the plan's: the command refused the report
+        // otherwise.
         const auto earlier = report_.EarlierRow(plan_.rows[i].row);
-        if (earlier && Finished(earlier->result) && SameValues(*earlier, plan_.rows[i])) {
+        if (earlier && earlier->Done()) {
             env_.Tell(Title(i) + ": já feito (" + ResultName(earlier->result) + " no relatório); pulado.");
             results_.push_back(earlier->result);
             continue;

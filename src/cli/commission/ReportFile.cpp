@@ -54,6 +54,19 @@ ReportFile::ReportFile(const std::filesystem::path& path, const Plan& plan)
         AppendToDisk(path, std::string(ByteOrderMark) + Line(Header(), separator_));
 }
 
+std::vector<std::string> ReportFile::Earlier::Differences(const PlanRow& row) const
+{
+    std::vector<std::string> differences;
+    for (const Assignment& a : row.values) {
+        const auto found = after.find(std::string(a.parameter->name));
+        const std::string reported = found == after.end() ? "nada" : found->second;
+        if (reported != std::to_string(a.value))
+            differences.push_back(std::string(a.parameter->name) + " " + std::to_string(a.value) + " no plano, "
+                                  + reported + " no relatório");
+    }
+    return differences;
+}
+
 std::optional<ReportFile::Earlier> ReportFile::EarlierRow(int row) const
 {
     const auto found = earlier_.find(row);

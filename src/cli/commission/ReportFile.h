@@ -21,6 +21,12 @@ public:
         RowResult result;
         // The values read back, by parameter name; empty cells left out.
         std::map<std::string, std::string> after;
+
+        // The row was done: ok, its restart confirmed or not.
+        bool Done() const { return result != RowResult::Failed; }
+        // Where the row's planned values differ from those read back then:
+        // "DeviceID 111 no plano, 101 no relatório".
+        std::vector<std::string> Differences(const PlanRow& row) const;
     };
 
     // Opens the report, creating it with its header when it does not exist.
