@@ -73,6 +73,8 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
         EXPECT_EQ(kv38t.Wait().status, 130);
         said.Until("Interrompido ");
     }
+    // The plan's separator, after a byte order mark.
+    EXPECT_TRUE(FileText(folder / "plano-relatorio.csv").starts_with("\xEF\xBB\xBFquando,linha,label,porta,"));
     auto rows = ReportRows(folder / "plano-relatorio.csv");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("resultado"), "ok");

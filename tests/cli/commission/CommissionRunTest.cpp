@@ -312,6 +312,34 @@ TEST(CommissionRun, ARerunSkipsDoneRowsAndRefusesDoneRowsWhosePlanChanged)
     EXPECT_EQ(ReportRows(one.folder / "novo.csv").size(), 1u);
 }
 
+// A report goes on only where it is one of a plan like this: the same
+// variant's header and the plan's separator.
+TEST(CommissionRun, AReportOfAnotherPlanIsRefusedBeforeAnythingIsSent)
+{
+    const struct {
+        const char* what;
+        std::string report;
+    } cases[] = {
+        { "another file", "nome;valor\r\n" },
+        { "another variant's report",
+          "\xEF\xBB\xBFquando;linha;label;porta;modelo;versao;layout;BaudrateModbus_antes;BaudrateModbus_depois;"
+          "EnderecoModbus_antes;EnderecoModbus_depois;resultado;causa\r\n" },
+        { "another separator",
+          "\xEF\xBB\xBFquando,linha,label,porta,modelo,versao,layout,Baudrate_antes,Baudrate_depois,DeviceID_antes,"
+          "DeviceID_depois,StationAddress_antes,StationAddress_depois,MaxMaster_antes,MaxMaster_depois,resultado,"
+          "causa\r\n" },
+    };
+    for (const auto& c : cases) {
+        const OneDevicePlan one("DeviceID\n101\n");
+        WritePlan(one.folder / "plano-relatorio.csv", c.report);
+        const CliResult result = one.Run();
+        EXPECT_EQ(result.status, 2) << c.what;
+        EXPECT_NE(result.err.find("não é de um plano como este"), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_EQ(Exchanges(one.device), "") << c.what;
+        EXPECT_EQ(FileText(one.folder / "plano-relatorio.csv"), c.report) << c.what;
+    }
+}
+
 // The port is not there until the adapter is plugged in, or another program
 // holds it until it lets go: said once, and polling goes on.
 TEST(CommissionRun, APortMissingOrInUseIsToldOnceAndPollingGoesOn)
