@@ -1,6 +1,6 @@
-#include "cli/AtomicFile.h"
+#include "cli/output/AtomicFile.h"
 
-#include "cli/NameBeside.h"
+#include "cli/output/NameBeside.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <cerrno>

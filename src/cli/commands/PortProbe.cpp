@@ -1,0 +1,67 @@
+#include "cli/commands/PortProbe.h"
+
+#include "cli/device/PortHint.h"
+#include "cli/output/ErrorJson.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/serial/SerialPortError.h"
+#include "protocol/Protocolo.h"
+#include "protocol/ProtocoloLow.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferProgress.h"
+#include "transfer/TransferTexts.h"
+
+namespace {
+
+// Shows nothing: the results are the probe's output.
+class SilentProgress final : public TransferProgress {
+public:
+    void Step(TransferStep) override {}
+    void Maximum(int) override {}
+    void Position(int) override {}
+    void Failed(const TransferFailure&) override {}
+    void Done() override {}
+};
+
+bool LeavesAWholeIdentification(FailureKind kind)
+{
+    return kind == FailureKind::UnknownModel || kind == FailureKind::UnsupportedLayout;
+}
+
+}
+
+PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested, FrameObserver* trace)
+{
+    PortProbe probe;
+    probe.port = port;
+    SerialPort serial(port);
+    ZqProtocoloLow link(&serial);
+    link.SetObserver(trace);
+    ZqProtocolo protocolo(link);
+    try {
+        link.Abrir();
+    } catch (const SerialPortError& e) {
+        probe.status = e.what();
+        probe.hint = PortHint(e);
+        probe.failure = PortFailureName;
+        return probe;
+    }
+    SilentProgress progress;
+    Transfer transfer(protocolo, progress, { stopRequested, {} });
+    switch (transfer.Identify()) {
+    case TransferOutcome::Done:
+        probe.identity = transfer.Identity();
+        break;
+    case TransferOutcome::Stopped:
+        probe.stopped = true;
+        break;
+    default: {
+        const TransferFailure& failure = *transfer.Failure();
+        if (LeavesAWholeIdentification(failure.kind))
+            probe.identity = transfer.Identity();
+        probe.status = std::string(StatusText(failure)) + (failure.cause.empty() ? "" : " (" + failure.cause + ")");
+        probe.failure = FailureName(failure);
+        break;
+    }
+    }
+    return probe;
+}
