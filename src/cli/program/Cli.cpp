@@ -1,7 +1,7 @@
 #include "cli/program/Cli.h"
 
-#include "cli/commands/Commands.h"
 #include "cli/program/CommandLine.h"
+#include "cli/program/CommandTable.h"
 #include "cli/program/ExitStatus.h"
 #include "cli/program/HelpText.h"
 #include "cli/program/RunEnded.h"
@@ -14,25 +14,7 @@ int RunCommand(Invocation invocation, CliEnvironment& env)
 {
     if (invocation.port.empty())
         invocation.port = SerialPort::DefaultPortName;
-    switch (invocation.command) {
-    case Command::Ports:
-        return RunPorts(invocation, env);
-    case Command::Identify:
-        return RunIdentify(invocation, env);
-    case Command::Show:
-        return RunShow(invocation, env);
-    case Command::Set:
-        return RunSet(invocation, env);
-    case Command::Backup:
-        return RunBackup(invocation, env);
-    case Command::Restore:
-        return RunRestore(invocation, env);
-    case Command::Restart:
-        return RunRestart(invocation, env);
-    case Command::None:
-        break;
-    }
-    return ExitStatus::Usage;
+    return invocation.command->run(invocation, env);
 }
 
 int Dispatch(const std::vector<std::string>& args, CliEnvironment& env)

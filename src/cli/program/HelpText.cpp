@@ -1,6 +1,7 @@
 #include "cli/program/HelpText.h"
 
 #include "cli/parameters/ParameterText.h"
+#include "cli/program/CommandTable.h"
 #include "config/Modelos.h"
 #include "platform/serial/SerialPort.h"
 
@@ -13,29 +14,9 @@ linha serial RS-485, com as mesmas trocas do KV38T2xxConfig. Uma porta por
 execução; as opções podem vir antes ou depois do comando.
 
 Comandos:
-  ports [--probe] [--json]       lista as portas seriais presentes; com --probe,
-                                 pergunta a cada uma qual equipamento responde
-  identify [--json]              modelo, versão, layout e tamanho do bloco
-  show [--json]                  os parâmetros do equipamento
-  set NOME=VALOR... [--restart]  lê, altera os parâmetros dados, grava e salva
-  backup ARQUIVO [--force]       guarda o bloco de configuração inteiro em ARQUIVO
-  restore ARQUIVO [--restart]    grava um backup de volta no equipamento e salva
-  restart                        reinicia o equipamento
-
+{COMMANDS}
 Opções:
-  -p, --port PORTA      a porta serial (padrão: {PORT})
-  --json                o resultado em JSON (ports, identify, show)
-  --probe               ports: envia um pedido de identificação a cada porta
-  --link-folder PASTA   ports: procura ligações para pseudo-terminais em PASTA
-                        em vez de /dev (Linux)
-  --force               backup: substitui um ARQUIVO que já existe
-  --restart             set, restore: reinicia o equipamento depois de salvar
-  --trace               cada quadro trocado com o equipamento, na saída de
-                        erro, um por linha: segundos desde a abertura da
-                        porta, > enviado ou < recebido, os bytes em hexadecimal
-  -h, --help            mostra esta ajuda
-  -V, --version         mostra a versão
-
+{OPTIONS}
 Parâmetros de set (NOME, valores permitidos, rótulo em show):
 {PARAMETERS}  Valores em decimal, sem sinal. Um nome ou valor inválido recusa o
   comando inteiro, e nada é gravado.
@@ -84,6 +65,44 @@ std::string ParameterLines(std::string_view model)
     return lines;
 }
 
+// The name or spelling, padded to the column where the summary starts; the
+// summary's further lines start there too.
+std::string Entry(std::string head, std::size_t column, std::string_view summary)
+{
+    head.resize(column, ' ');
+    const std::string indent(column, ' ');
+    for (char c : summary)
+        head += c == '\n' ? "\n" + indent : std::string(1, c);
+    return head + "\n";
+}
+
+std::string CommandLines()
+{
+    std::string lines;
+    for (const CommandSpec& command : CommandSpecs()) {
+        std::string head = "  " + std::string(command.name);
+        if (!command.usage.empty())
+            head += " " + std::string(command.usage);
+        lines += Entry(head, 33, command.summary);
+    }
+    return lines;
+}
+
+std::string OptionLines()
+{
+    std::string lines;
+    for (const OptionSpec& option : OptionSpecs()) {
+        std::string head = "  ";
+        if (!option.shortSpelling.empty())
+            head += std::string(option.shortSpelling) + ", ";
+        head += option.spelling;
+        if (!option.valueName.empty())
+            head += " " + std::string(option.valueName);
+        lines += Entry(head, 24, option.summary);
+    }
+    return lines;
+}
+
 void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& by)
 {
     for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + by.size()))
@@ -95,6 +114,8 @@ void ReplaceAll(std::string& text, const std::string& placeholder, const std::st
 std::string HelpText()
 {
     std::string help = Help;
+    ReplaceAll(help, "{COMMANDS}", CommandLines());
+    ReplaceAll(help, "{OPTIONS}", OptionLines());
     ReplaceAll(help, "{PORT}", SerialPort::DefaultPortName);
     ReplaceAll(help, "{PARAMETERS}", ParameterLines(Modelos::KV38T_B) + ParameterLines(Modelos::KV38T_M));
     return help;

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-enum class Command { None, Ports, Identify, Show, Set, Backup, Restore, Restart };
+struct CommandSpec;
 
 // What the command line asks for.
 struct Invocation {
-    Command command = Command::None;
+    // Null until the command line names one.
+    const CommandSpec* command = nullptr;
     // Empty: the platform's default port.
     std::string port;
     // The command's own arguments: NAME=VALUE pairs, or the file.
