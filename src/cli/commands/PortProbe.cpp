@@ -2,10 +2,8 @@
 
 #include "cli/device/PortHint.h"
 #include "cli/output/ErrorJson.h"
-#include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
-#include "protocol/Protocolo.h"
-#include "protocol/ProtocoloLow.h"
+#include "protocol/DeviceConnection.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/TransferTexts.h"
@@ -33,12 +31,10 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
 {
     PortProbe probe;
     probe.port = port;
-    SerialPort serial(port);
-    ZqProtocoloLow link(&serial);
-    link.SetObserver(trace);
-    ZqProtocolo protocolo(link);
+    DeviceConnection connection(port);
+    connection.Link().SetObserver(trace);
     try {
-        link.Abrir();
+        connection.Open();
     } catch (const SerialPortError& e) {
         probe.status = e.what();
         probe.hint = PortHint(e);
@@ -46,7 +42,7 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
         return probe;
     }
     SilentProgress progress;
-    Transfer transfer(protocolo, progress, { stopRequested, {} });
+    Transfer transfer(connection.Protocolo(), progress, { stopRequested, {} });
     switch (transfer.Identify()) {
     case TransferOutcome::Done:
         probe.identity = transfer.Identity();

@@ -33,14 +33,12 @@ DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
     , json_(invocation.json)
     , progress_(env)
     , trace_([this](const std::string& line) { progress_.Interject(line); })
-    , port_(invocation.port)
-    , link_(&port_)
-    , protocolo_(link_)
+    , connection_(invocation.port)
 {
     if (invocation.trace)
-        link_.SetObserver(&trace_);
+        connection_.Link().SetObserver(&trace_);
     try {
-        link_.Abrir();
+        connection_.Open();
     } catch (const SerialPortError& e) {
         progress_.Say(invocation.port + ": " + e.what());
         progress_.Say(invocation.port + ": " + PortHint(e));
@@ -80,7 +78,7 @@ void DeviceRun::Restart()
     StopHere(StopPoint::Step::Restarting);
     bool confirmed = false;
     try {
-        confirmed = protocolo_.Reiniciar();
+        confirmed = connection_.Protocolo().Reiniciar();
     } catch (const SerialPortError& e) {
         // The port itself failed: a failure like any other, not a device
         // that kept silent.
@@ -112,7 +110,7 @@ void DeviceRun::Run(const Check& check, const std::function<TransferOutcome(Tran
             refusal = check(identity);
         return !refusal;
     };
-    Transfer transfer(protocolo_, progress_, { env_.stopRequested, accept });
+    Transfer transfer(connection_.Protocolo(), progress_, { env_.stopRequested, accept });
     const TransferOutcome outcome = steps(transfer);
     identity_ = transfer.Identity();
     Conclude(outcome, transfer, refusal);

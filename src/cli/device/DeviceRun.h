@@ -4,10 +4,8 @@
 #include "cli/device/StopPoint.h"
 #include "cli/program/CliEnvironment.h"
 #include "cli/program/Invocation.h"
-#include "platform/serial/SerialPort.h"
+#include "protocol/DeviceConnection.h"
 #include "protocol/FrameTrace.h"
-#include "protocol/Protocolo.h"
-#include "protocol/ProtocoloLow.h"
 #include "transfer/DeviceIdentity.h"
 #include "transfer/TransferOutcome.h"
 
@@ -59,7 +57,7 @@ public:
     // A line of its own on standard error.
     void Say(const std::string& text) { progress_.Say(text); }
     // Releases the port, e.g. before the results are printed.
-    void Close() noexcept { link_.Fechar(); }
+    void Close() noexcept { connection_.Close(); }
 
     // What the device reported at the last identification.
     const DeviceIdentity& Identity() const { return identity_; }
@@ -76,9 +74,7 @@ private:
     bool json_;
     ConsoleProgress progress_;
     FrameTrace trace_;
-    SerialPort port_;
-    ZqProtocoloLow link_;
-    ZqProtocolo protocolo_;
+    DeviceConnection connection_;
     DeviceIdentity identity_;
     bool saved_ = false;
     std::string stopNote_;
