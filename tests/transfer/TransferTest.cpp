@@ -6,6 +6,7 @@
 #include "protocol/ProtocoloLow.h"
 #include "protocol/WireFormat.h"
 #include "support/FakeSerialDevice.h"
+#include "support/FaultCases.h"
 #include "support/TransferRuns.h"
 
 #include <gmock/gmock.h>
@@ -221,39 +222,35 @@ TEST(TransferWrite, ADeviceReplacedByAnUnknownModelGetsNothingWritten)
     EXPECT_EQ(run.Saves(), 0u);
 }
 
+// The cases every level of the tool runs; here the sequence's outcome, its
+// failed step and what was requested up to it.
+TEST(TransferFaults, EveryFaultAtAnExchangeOfAReadEndsTheRunInItsStep)
+{
+    for (const FaultCase& c : ReadFaultCases()) {
+        ReadTransfer run(DeviceWithBlock(Numbered(ReadCaseBlockSize)), { c.fault });
+        run.Run();
+        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.Name();
+        ASSERT_TRUE(run.progress.Failure()) << c.Name();
+        EXPECT_EQ(run.progress.Failure()->step, c.failedStep) << c.Name();
+        EXPECT_EQ(run.LastStatus(), FailedStepText(c.failedStep)) << c.Name();
+        EXPECT_EQ(run.progress.Log().back(), "erro") << c.Name();
+        const std::size_t reads = c.fault.command == 'R' ? static_cast<std::size_t>(c.fault.occurrence) : 0;
+        EXPECT_EQ(ReadAddresses(run.connection.Device()).size(), reads) << c.Name();
+    }
+}
+
 TEST(TransferWrite, FailuresEndTheRunAndNothingIsSavedAfterAFailedPiece)
 {
-    struct Case {
-        const char* name;
-        sim::Fault fault;
-        std::string status;
-        std::size_t pieces;
-        std::size_t saves;
-    } const cases[] = {
-        { "no answer to identification",
-          { sim::FaultKind::NoAnswer, 'I', 1 },
-          "Erro identificando equipamento!",
-          0,
-          0 },
-        { "second piece unanswered", { sim::FaultKind::NoAnswer, 'W', 2 }, "Erro gravando configurações!", 2, 0 },
-        { "first piece with bad CRC", { sim::FaultKind::BadCrc, 'W', 1 }, "Erro gravando configurações!", 1, 0 },
-        { "last piece answered wrongly",
-          { sim::FaultKind::WrongLetter, 'W', 3 },
-          "Erro gravando configurações!",
-          3,
-          0 },
-        { "save unanswered", { sim::FaultKind::NoAnswer, 'S', 1 }, "Erro salvando as configurações!", 3, 1 },
-        { "port gone during a piece", { sim::FaultKind::Hangup, 'W', 2 }, "Erro gravando configurações!", 2, 0 },
-        { "port gone during the save", { sim::FaultKind::Hangup, 'S', 1 }, "Erro salvando as configurações!", 3, 1 },
-    };
-    for (const auto& c : cases) {
-        WriteTransfer run(300, { c.fault });
-        run.Run(Numbered(300));
-        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.name;
-        EXPECT_EQ(run.LastStatus(), c.status) << c.name;
-        EXPECT_EQ(run.progress.Log().back(), "erro") << c.name;
-        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.pieces) << c.name;
-        EXPECT_EQ(run.Saves(), c.saves) << c.name;
+    for (const FaultCase& c : WriteFaultCases()) {
+        WriteTransfer run(WriteCaseBlockSize, { c.fault });
+        run.Run(Numbered(WriteCaseBlockSize));
+        EXPECT_EQ(run.outcome, TransferOutcome::Failed) << c.Name();
+        ASSERT_TRUE(run.progress.Failure()) << c.Name();
+        EXPECT_EQ(run.progress.Failure()->step, c.failedStep) << c.Name();
+        EXPECT_EQ(run.LastStatus(), FailedStepText(c.failedStep)) << c.Name();
+        EXPECT_EQ(run.progress.Log().back(), "erro") << c.Name();
+        EXPECT_EQ(WrittenPieces(run.connection.Device()).size(), c.piecesSent) << c.Name();
+        EXPECT_EQ(run.Saves(), c.saved ? 1u : 0u) << c.Name();
     }
 }
 
