@@ -4,6 +4,7 @@
 #include "support/DeviceLink.h"
 #include "support/PortCalls.h"
 #include "support/PtyPair.h"
+#include "support/ReadRuleChecks.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -34,49 +36,75 @@ struct OpenPort {
     }
 };
 
+// The pseudo-terminal's master sends what the read rule is checked with;
+// what comes with a delay comes from a thread of its own.
+class PtyPeer final : public ReadRulePeer {
+public:
+    ~PtyPeer() override
+    {
+        if (sender_.joinable())
+            sender_.join();
+    }
+
+    SerialPort& Port() override { return open_.port; }
+
+    void SendSplitReply() override
+    {
+        Later([this] {
+            open_.pty.Send({ 1, 2, 3 });
+            std::this_thread::sleep_for(120ms);
+            open_.pty.Send({ 4, 5 });
+        });
+    }
+
+    void SendBurst() override
+    {
+        Bytes stream(300);
+        for (std::size_t i = 0; i < stream.size(); ++i)
+            stream[i] = static_cast<std::uint8_t>(i);
+        open_.pty.Send(stream);
+    }
+
+    void SendLateReply() override
+    {
+        Later([this] {
+            std::this_thread::sleep_for(700ms);
+            open_.pty.Send({ 0xAB });
+            open_.pty.Send({ 0xCD });
+        });
+    }
+
+private:
+    void Later(std::function<void()> send) { sender_ = std::thread(std::move(send)); }
+
+    OpenPort open_;
+    std::thread sender_;
+};
+
 }
 
 TEST(SerialPort, ReadWithNothingArrivingReturnsZeroAfterTheTotalTimeout)
 {
-    OpenPort p;
-    const auto start = Clock::now();
-    EXPECT_TRUE(ReadOnce(p.port).empty());
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, 495ms);
-    EXPECT_LT(took, 5s);
+    PtyPeer p;
+    ExpectNothingArrivingEndsAReadAfterTheTotalTimeout(p, 495ms);
 }
 
 TEST(SerialPort, SilenceOfMoreThan30msEndsARead)
 {
-    OpenPort p;
-    std::thread device([&] {
-        p.pty.Send({ 1, 2, 3 });
-        std::this_thread::sleep_for(120ms);
-        p.pty.Send({ 4, 5 });
-    });
-    EXPECT_EQ(ReadOnce(p.port), (Bytes { 1, 2, 3 }));
-    EXPECT_EQ(ReadOnce(p.port), (Bytes { 4, 5 }));
-    device.join();
+    PtyPeer p;
+    ExpectSilenceEndsARead(p);
 }
 
 TEST(SerialPort, BytesBeyondTheMaximumStayForTheNextRead)
 {
-    OpenPort p;
-    Bytes stream(300);
-    for (std::size_t i = 0; i < stream.size(); ++i)
-        stream[i] = static_cast<std::uint8_t>(i);
-    p.pty.Send(stream);
-    EXPECT_EQ(ReadOnce(p.port), Bytes(stream.begin(), stream.begin() + 256));
-    EXPECT_EQ(ReadOnce(p.port), Bytes(stream.begin() + 256, stream.end()));
+    PtyPeer p;
+    ExpectBytesBeyondTheRoomStayForTheNextRead(p);
 }
 
 TEST(SerialPort, AReplyAfterATimedOutReadIsTakenByTheNextRead)
 {
-    OpenPort p;
-    EXPECT_TRUE(ReadOnce(p.port).empty());
-    p.pty.Send({ 0xAB });
-    p.pty.Send({ 0xCD });
-    EXPECT_EQ(ReadOnce(p.port), (Bytes { 0xAB, 0xCD }));
+    PtyPeer p;
+    ExpectALateReplyGoesToTheNextRead(p);
 }
 
 TEST(SerialPort, WritesReachTheLine)
