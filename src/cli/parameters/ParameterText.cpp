@@ -1,16 +1,16 @@
 #include "cli/parameters/ParameterText.h"
 
+#include "cli/output/Alternatives.h"
 #include "config/Baudrates.h"
 
 std::string AllowedText(const Parameter& parameter)
 {
     if (!parameter.speed)
         return std::to_string(parameter.min) + " a " + std::to_string(parameter.max);
-    const auto speeds = VelocidadesOferecidas();
-    std::string text;
-    for (std::size_t i = 0; i < speeds.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == speeds.size() ? " ou " : ", ") + std::to_string(speeds[i]);
-    return text;
+    std::vector<std::string> speeds;
+    for (const auto speed : VelocidadesOferecidas())
+        speeds.push_back(std::to_string(speed));
+    return Alternatives(speeds);
 }
 
 std::string NamesOf(std::string_view model)

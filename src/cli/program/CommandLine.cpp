@@ -1,5 +1,6 @@
 #include "cli/program/CommandLine.h"
 
+#include "cli/output/Alternatives.h"
 #include "cli/program/CommandTable.h"
 #include "cli/program/UsageError.h"
 
@@ -23,14 +24,10 @@ const CommandSpec& CommandNamed(const std::string& word)
 // "ports, identify, ... ou restart".
 std::string CommandNames()
 {
-    const auto commands = CommandSpecs();
-    std::string names;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0)
-            names += i + 1 == commands.size() ? " ou " : ", ";
-        names += commands[i].name;
-    }
-    return names;
+    std::vector<std::string> names;
+    for (const CommandSpec& command : CommandSpecs())
+        names.emplace_back(command.name);
+    return Alternatives(names);
 }
 
 bool StartsWith(const std::string& text, std::string_view prefix)
