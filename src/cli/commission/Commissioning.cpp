@@ -1,12 +1,12 @@
-#include "Commissioning.h"
+#include "cli/commission/Commissioning.h"
 
-#include "cli/BlockVerification.h"
-#include "cli/DeviceChecks.h"
-#include "cli/DeviceRun.h"
-#include "cli/ExitStatus.h"
-#include "cli/ParameterValue.h"
-#include "cli/PrintableText.h"
-#include "cli/RunEnded.h"
+#include "cli/device/BlockVerification.h"
+#include "cli/device/DeviceChecks.h"
+#include "cli/device/DeviceRun.h"
+#include "cli/output/PrintableText.h"
+#include "cli/parameters/ParameterValue.h"
+#include "cli/program/ExitStatus.h"
+#include "cli/program/RunEnded.h"
 #include "config/Configuracoes.h"
 
 #include <algorithm>

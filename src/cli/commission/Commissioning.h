@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LineSight.h"
-#include "Plan.h"
-#include "ReportFile.h"
-#include "cli/CliEnvironment.h"
-#include "cli/Invocation.h"
+#include "cli/commission/LineSight.h"
+#include "cli/commission/Plan.h"
+#include "cli/commission/ReportFile.h"
+#include "cli/program/CliEnvironment.h"
+#include "cli/program/Invocation.h"
 #include "protocol/FrameTrace.h"
 
 #include <chrono>

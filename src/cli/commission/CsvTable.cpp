@@ -1,4 +1,4 @@
-#include "CsvTable.h"
+#include "cli/commission/CsvTable.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "LineSight.h"
+#include "cli/commission/LineSight.h"
 
-#include "cli/PortProbe.h"
-#include "cli/PrintableText.h"
+#include "cli/commands/PortProbe.h"
+#include "cli/output/PrintableText.h"
 
 LineSight LookAtLine(const std::string& port, std::string_view model, const std::function<bool()>& stopRequested,
                      FrameObserver* trace)

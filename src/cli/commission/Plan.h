@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Assignments.h"
+#include "cli/parameters/Assignments.h"
 #include "config/Parameter.h"
 
 #include <stdexcept>

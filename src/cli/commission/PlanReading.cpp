@@ -1,9 +1,9 @@
-#include "Plan.h"
+#include "cli/commission/Plan.h"
 
-#include "CsvTable.h"
-#include "PlanText.h"
-#include "cli/ParameterText.h"
-#include "cli/UsageError.h"
+#include "cli/commission/CsvTable.h"
+#include "cli/commission/PlanText.h"
+#include "cli/parameters/ParameterText.h"
+#include "cli/program/UsageError.h"
 #include "config/Modelos.h"
 
 #include <algorithm>

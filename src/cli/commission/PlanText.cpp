@@ -1,4 +1,4 @@
-#include "PlanText.h"
+#include "cli/commission/PlanText.h"
 
 #include "protocol/Cp1252.h"
 

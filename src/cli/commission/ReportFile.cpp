@@ -1,12 +1,12 @@
-#include "ReportFile.h"
+#include "cli/commission/ReportFile.h"
 
-#include "AppendToDisk.h"
-#include "CsvTable.h"
-#include "PlanText.h"
-#include "cli/FileError.h"
-#include "cli/FilePaths.h"
-#include "cli/FileReading.h"
-#include "cli/UsageError.h"
+#include "cli/commission/CsvTable.h"
+#include "cli/commission/PlanText.h"
+#include "cli/output/AppendToDisk.h"
+#include "cli/output/FileError.h"
+#include "cli/output/FilePaths.h"
+#include "cli/output/FileReading.h"
+#include "cli/program/UsageError.h"
 
 #include <algorithm>
 

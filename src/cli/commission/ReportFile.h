@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Plan.h"
-#include "ReportRow.h"
+#include "cli/commission/Plan.h"
+#include "cli/commission/ReportRow.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ReportRow.h"
+#include "cli/commission/ReportRow.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "DiskWrite.h"
+#include "cli/posix/DiskWrite.h"
 
-#include "cli/FileError.h"
+#include "cli/output/FileError.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <cerrno>

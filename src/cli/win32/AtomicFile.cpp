@@ -1,7 +1,7 @@
-#include "cli/AtomicFile.h"
+#include "cli/output/AtomicFile.h"
 
-#include "DiskWrite.h"
-#include "cli/NameBeside.h"
+#include "cli/output/NameBeside.h"
+#include "cli/win32/DiskWrite.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "DiskWrite.h"
+#include "cli/win32/DiskWrite.h"
 
-#include "cli/FileError.h"
+#include "cli/output/FileError.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "CuedRun.h"
 
-#include "cli/Cli.h"
+#include "cli/program/Cli.h"
 
 #include <sstream>
 #include <streambuf>
