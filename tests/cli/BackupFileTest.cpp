@@ -2,10 +2,10 @@
 // unless asked, read back strictly, and restored only onto a device of the
 // same model, layout and size.
 
-#include "cli/BackupFile.h"
+#include "cli/output/BackupFile.h"
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
-#include "cli/BlockChecksum.h"
+#include "cli/output/BlockChecksum.h"
 #include "config/Configuracoes.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"

@@ -1,11 +1,13 @@
-// Every fault the simulator injects, at every exchange of kv38t's runs: the
-// run ends with exit status 1 and the failed step's text, nothing is saved
-// after a failed piece and nothing is restarted after a failed save.
+// Every fault the simulator injects, at every exchange of kv38t's runs (the
+// cases every level of the tool runs): the run ends with exit status 1 and
+// the failed step's text, nothing is saved after a failed piece and nothing
+// is restarted after a failed save.
 
 #include "DeviceKinds.h"
 #include "Fault.h"
 #include "PtyDevice.h"
 #include "support/CliRun.h"
+#include "support/FaultCases.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,95 +18,119 @@ namespace {
 
 using sim::FaultKind;
 
-// Faults that any reply can have; a read reply can have more.
-constexpr FaultKind AnyReply[] = { FaultKind::NoAnswer, FaultKind::BadCrc, FaultKind::WrongLetter, FaultKind::BadLength,
-                                   FaultKind::Hangup };
-constexpr FaultKind ReadReplyOnly[] = { FaultKind::WrongAddress, FaultKind::EmptyRead };
+// set DeviceID=77 --restart goes through a read run, then a write run whose
+// identification is the second: on a 300-byte -B block IRRRRR IWWWS X. The
+// read cases fail before anything is written, on a block of their size.
+enum class Run { Read, Write };
 
-struct Step {
-    char command;
-    int occurrence;
-    std::string text;
-    // What the device received, the failed request included.
-    std::string exchanges;
-};
-
-std::string Name(FaultKind kind, const Step& step)
+sim::DeviceSettings DeviceFor(Run run)
 {
-    return std::string(sim::FaultKindName(kind)) + ":" + step.command + ":" + std::to_string(step.occurrence);
+    if (run == Run::Read)
+        return AllKinds[1].Settings(Numbered(ReadCaseBlockSize));
+    return AllKinds[1].Settings();
 }
 
-// set DeviceID=77 --restart on a 300-byte -B block goes IRRRRR IWWWS X.
-void ExpectFailureOfSet(FaultKind kind, const Step& step)
+sim::Fault InSet(const FaultCase& c, Run run)
 {
-    const std::string name = Name(kind, step);
-    sim::PtyDevice device(AllKinds[1].Settings());
+    sim::Fault fault = c.fault;
+    if (run == Run::Write && fault.command == 'I')
+        ++fault.occurrence;
+    return fault;
+}
+
+// What the device received, the failed request included.
+std::string ExchangesUpTo(const FaultCase& c, Run run)
+{
+    if (run == Run::Read)
+        return "I" + std::string(c.fault.command == 'R' ? static_cast<std::size_t>(c.fault.occurrence) : 0u, 'R');
+    return "IRRRRRI" + std::string(c.piecesSent, 'W') + (c.saved ? "S" : "");
+}
+
+void ExpectFailureOfSet(const FaultCase& c, Run run)
+{
+    const std::string name = c.Name();
+    sim::PtyDevice device(DeviceFor(run));
+    ASSERT_EQ(device.Device().Block().size(), run == Run::Read ? ReadCaseBlockSize : WriteCaseBlockSize);
     const std::vector<std::uint8_t> original = device.Device().Block();
-    device.Device().AddFault({ kind, step.command, step.occurrence });
+    device.Device().AddFault(InSet(c, run));
     const CliResult result = RunKv38t({ "-p", device.PortPath(), "set", "DeviceID=77", "--restart" });
     EXPECT_EQ(result.status, 1) << name;
-    EXPECT_NE(result.err.find("\n" + step.text + "\n"), std::string::npos) << name << ": " << result.err;
-    EXPECT_EQ(Exchanges(device.Device()), step.exchanges) << name;
+    const std::string text = FailedStepText(c.failedStep);
+    EXPECT_NE(result.err.find("\n" + text + "\n"), std::string::npos) << name << ": " << result.err;
+    EXPECT_EQ(Exchanges(device.Device()), ExchangesUpTo(c, run)) << name;
     EXPECT_EQ(device.Device().RestartCount(), 0) << name;
-    if (step.command != 'S') {
+    if (!c.saved) {
         EXPECT_EQ(device.Device().SaveCount(), 0) << name;
         EXPECT_EQ(device.Device().SavedBlock(), original) << name;
     }
     // The port's own reason follows; whether the write of the request or
     // the read of its reply saw the line go depends on the moment.
-    if (kind == FaultKind::Hangup) {
-        EXPECT_NE(result.err.find(step.text + "\nUnable to "), std::string::npos) << name << ": " << result.err;
+    if (c.fault.kind == FaultKind::Hangup) {
+        EXPECT_NE(result.err.find(text + "\nUnable to "), std::string::npos) << name << ": " << result.err;
         EXPECT_NE(result.err.find(" com port: Input/output error\n"), std::string::npos) << name << ": " << result.err;
     }
     EXPECT_EQ(result.out, "") << name;
 }
 
+// The names kv38t's JSON gives a failed step and a fault.
+std::string JsonStep(TransferStep step)
+{
+    return step == TransferStep::Identifying ? "identify" : "read";
 }
 
-TEST(CliFaults, EveryFaultAtIdentificationEndsTheRunWithTheStepsText)
+std::string JsonFailure(FaultKind kind)
 {
-    const Step steps[] = {
-        { 'I', 1, "Erro identificando equipamento!", "I" },
-        { 'I', 2, "Erro identificando equipamento!", "IRRRRRI" },
-    };
-    for (const Step& step : steps)
-        for (const FaultKind kind : AnyReply)
-            ExpectFailureOfSet(kind, step);
-}
-
-TEST(CliFaults, EveryFaultAtAReadEndsTheRunWithTheStepsText)
-{
-    const Step steps[] = {
-        { 'R', 1, "Erro lendo configurações!", "IR" },
-        { 'R', 5, "Erro lendo configurações!", "IRRRRR" },
-    };
-    for (const Step& step : steps) {
-        for (const FaultKind kind : AnyReply)
-            ExpectFailureOfSet(kind, step);
-        for (const FaultKind kind : ReadReplyOnly)
-            ExpectFailureOfSet(kind, step);
+    switch (kind) {
+    case FaultKind::NoAnswer:
+        return "no-answer";
+    case FaultKind::BadCrc:
+        return "bad-crc";
+    case FaultKind::WrongLetter:
+        return "wrong-letter";
+    case FaultKind::WrongAddress:
+        return "wrong-address";
+    case FaultKind::BadLength:
+        return "bad-length";
+    case FaultKind::EmptyRead:
+        return "no-data";
+    case FaultKind::ReadPastEnd:
+        return "overrun";
+    case FaultKind::Hangup:
+        return "port";
+    case FaultKind::KeepOld:
+        break;
     }
-    // Only the last piece can run past the block's end.
-    ExpectFailureOfSet(FaultKind::ReadPastEnd, steps[1]);
+    return {};
 }
 
-TEST(CliFaults, EveryFaultAtAPieceEndsTheRunWithTheStepsTextAndNoSave)
-{
-    const Step steps[] = {
-        { 'W', 1, "Erro gravando configurações!", "IRRRRRIW" },
-        { 'W', 2, "Erro gravando configurações!", "IRRRRRIWW" },
-        { 'W', 3, "Erro gravando configurações!", "IRRRRRIWWW" },
-    };
-    for (const Step& step : steps)
-        for (const FaultKind kind : AnyReply)
-            ExpectFailureOfSet(kind, step);
 }
 
-TEST(CliFaults, EveryFaultAtTheSaveEndsTheRunWithTheStepsTextAndNoRestart)
+TEST(CliFaults, EveryFaultAtAnExchangeOfTheReadEndsTheRunWithTheStepsText)
 {
-    const Step step { 'S', 1, "Erro salvando as configurações!", "IRRRRRIWWWS" };
-    for (const FaultKind kind : AnyReply)
-        ExpectFailureOfSet(kind, step);
+    for (const FaultCase& c : ReadFaultCases())
+        ExpectFailureOfSet(c, Run::Read);
+}
+
+TEST(CliFaults, EveryFaultAtAnExchangeOfTheWriteEndsTheRunWithTheStepsTextAndNoSaveOrRestart)
+{
+    for (const FaultCase& c : WriteFaultCases())
+        ExpectFailureOfSet(c, Run::Write);
+}
+
+TEST(CliFaults, EveryFaultAtAnExchangeOfShowNamesItsStepAndFailureInJson)
+{
+    for (const FaultCase& c : ReadFaultCases()) {
+        const std::string name = c.Name();
+        sim::PtyDevice device(DeviceFor(Run::Read));
+        device.Device().AddFault(c.fault);
+        const CliResult result = RunKv38t({ "-p", device.PortPath(), "show", "--json" });
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_NE(result.err.find("\n" + FailedStepText(c.failedStep) + "\n"), std::string::npos)
+            << name << ": " << result.err;
+        const nlohmann::json error = nlohmann::json::parse(result.out).at("error");
+        EXPECT_EQ(error.at("step"), JsonStep(c.failedStep)) << name;
+        EXPECT_EQ(error.at("failure"), JsonFailure(c.fault.kind)) << name;
+    }
 }
 
 TEST(CliFaults, RestartAloneThatIsNotConfirmedEndsWithStatus3)
@@ -339,6 +365,7 @@ TEST(CliFaults, WithJsonAPortThatCannotBeOpenedIsAnErrorOfTheOpening)
                                           { "cause", "Unable to open com port (Error: 2)" },
                                           { "address", nullptr } } } };
     EXPECT_EQ(nlohmann::json::parse(result.out), expected);
-    EXPECT_EQ(result.err, "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n"
-                          "/dev/kv38t-no-such-port: a porta não existe\n");
+    EXPECT_EQ(result.err,
+              "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n"
+              "/dev/kv38t-no-such-port: a porta não existe\n");
 }

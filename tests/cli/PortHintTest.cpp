@@ -1,7 +1,7 @@
 // A port that does not open: after the serial layer's own line, kv38t says
 // in a few words what the user can do about it.
 
-#include "cli/PortHint.h"
+#include "cli/device/PortHint.h"
 #include "DeviceKinds.h"
 #include "HeldLocks.h"
 #include "PtyDevice.h"

@@ -106,7 +106,8 @@ TEST(CliProcess, HelpShowsEveryCommandWithAnExampleAndVersionTheProjectsVersion)
         EXPECT_EQ(help.out.rfind("Uso: kv38t", 0), 0u);
         for (const char* example :
              { "kv38t ports --probe", "identify\n", "show --json\n", "set DeviceID=1234 StationAddress=5 --restart\n",
-               "backup antes.json\n", "restore antes.json --restart\n", "restart\n" })
+               "backup antes.json\n", "restore antes.json --restart\n", "restart\n",
+               "commission quadros.csv\n" })
             EXPECT_NE(help.out.find(example), std::string::npos) << example;
         EXPECT_NE(help.out.find(std::string("  kv38t -p ") + SerialPort::DefaultPortName + " identify"),
                   std::string::npos);

@@ -3,7 +3,7 @@
 
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
-#include "cli/ProgressLine.h"
+#include "cli/device/ProgressLine.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>

@@ -34,7 +34,7 @@ TransferFigures Measure(const std::string& portPath, std::chrono::microseconds t
     figures.cpu = CpuUsed() - cpuBefore;
     figures.ok = result == mrOk;
     figures.status = probe.LastStatus();
-    figures.counts = connection.line.Counted();
+    figures.counts = connection.line->Counted();
     figures.floor = LineFloor(figures.counts, turnaround);
     return figures;
 }

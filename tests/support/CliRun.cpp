@@ -1,6 +1,6 @@
 #include "CliRun.h"
 
-#include "cli/Cli.h"
+#include "cli/program/Cli.h"
 
 #include <sstream>
 

@@ -9,6 +9,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
 #include "support/PortCalls.h"
+#include "support/ReadRuleChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,22 @@ void Cue(SerialPort& port, std::uint8_t cue)
     ASSERT_EQ(port.Write(&cue, 1), 1u);
 }
 
+// The line peer sends what the read rule is checked with, on its cue.
+class LinePeer final : public ReadRulePeer {
+public:
+    SerialPort& Port() override { return open_.port; }
+    void SendSplitReply() override { Cue(open_.port, LineCues::SplitReply); }
+    void SendBurst() override
+    {
+        static_assert(LineCues::BurstSize == 300);
+        Cue(open_.port, LineCues::Burst);
+    }
+    void SendLateReply() override { Cue(open_.port, LineCues::LateReply); }
+
+private:
+    OpenPort open_;
+};
+
 // A handle of the test's own on the port, closed with this object.
 struct RawHandle {
     HANDLE handle = CreateFileA((R"(\\.\)" + TestPort()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -52,42 +69,26 @@ struct RawHandle {
 
 TEST(Win32SerialPort, ReadWithNothingArrivingReturnsZeroAfterTheTotalTimeout)
 {
-    OpenPort p;
-    const auto start = Clock::now();
-    EXPECT_TRUE(ReadOnce(p.port).empty());
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, 450ms);
-    EXPECT_LT(took, 5s);
+    LinePeer p;
+    ExpectNothingArrivingEndsAReadAfterTheTotalTimeout(p, 450ms);
 }
 
 TEST(Win32SerialPort, SilenceOfMoreThan30msEndsARead)
 {
-    OpenPort p;
-    Cue(p.port, LineCues::SplitReply);
-    EXPECT_EQ(ReadOnce(p.port), (Bytes { 1, 2, 3 }));
-    EXPECT_EQ(ReadOnce(p.port), (Bytes { 4, 5 }));
+    LinePeer p;
+    ExpectSilenceEndsARead(p);
 }
 
 TEST(Win32SerialPort, BytesBeyondTheMaximumStayForTheNextRead)
 {
-    OpenPort p;
-    Cue(p.port, LineCues::Burst);
-    const Bytes first = ReadOnce(p.port, 256);
-    const Bytes rest = ReadOnce(p.port, 256);
-    ASSERT_EQ(first.size(), 256u);
-    ASSERT_EQ(rest.size(), LineCues::BurstSize - 256);
-    for (std::size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(first[i], static_cast<std::uint8_t>(i));
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        EXPECT_EQ(rest[i], static_cast<std::uint8_t>(256 + i));
+    LinePeer p;
+    ExpectBytesBeyondTheRoomStayForTheNextRead(p);
 }
 
 TEST(Win32SerialPort, AReplyAfterATimedOutReadIsTakenByTheNextRead)
 {
-    OpenPort p;
-    Cue(p.port, LineCues::LateReply);
-    EXPECT_TRUE(ReadOnce(p.port).empty());
-    EXPECT_EQ(ReadOnce(p.port), (Bytes { 0xAB, 0xCD }));
+    LinePeer p;
+    ExpectALateReplyGoesToTheNextRead(p);
 }
 
 TEST(Win32SerialPort, WritesReachTheLine)

@@ -10,9 +10,7 @@
 #include "DefaultBlock.h"
 #include "PtyDevice.h"
 #include "Screenshot.h"
-#include "platform/serial/SerialPort.h"
-#include "protocol/Protocolo.h"
-#include "protocol/ProtocoloLow.h"
+#include "protocol/DeviceConnection.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormConfigsModbus.h"
 #include "ui/FormMain.h"
@@ -38,11 +36,9 @@ void ReadThatFailsHalfway(CapturingView& view)
 {
     sim::PtyDevice device(sim::DeviceSettings {});
     device.Device().AddFault({ sim::FaultKind::NoAnswer, 'R', 4 });
-    SerialPort port(device.PortPath());
-    ZqProtocoloLow link(&port);
-    ZqProtocolo protocolo(link);
-    link.Abrir();
-    ThreadLeitura leitura(protocolo, view);
+    DeviceConnection connection(device.PortPath());
+    connection.Open();
+    ThreadLeitura leitura(connection.Protocolo(), view);
     frmProgresso->ShowModal();
     leitura.WaitFor();
 }

@@ -1,6 +1,7 @@
-#include "cli/AtomicFile.h"
+#include "cli/output/AtomicFile.h"
 
-#include "cli/NameBeside.h"
+#include "cli/output/NameBeside.h"
+#include "cli/posix/DiskWrite.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <cerrno>
@@ -14,13 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int NameAttempts = 100;
-
-[[noreturn]] void Fail(int error)
-{
-    if (error == EEXIST)
-        throw FileExists(SystemErrorText(error));
-    throw FileError(SystemErrorText(error));
-}
 
 // A new file beside path: created exclusively, never through a link, with
 // the permissions new files get here.
@@ -39,36 +33,6 @@ int CreateBeside(const fs::path& path, fs::path& temporary)
     throw FileError(SystemErrorText(EEXIST));
 }
 
-void WriteAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            Fail(errno);
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Writes the file and brings it to the disk; closes it in any case.
-void WriteAndClose(int fd, std::string_view content)
-{
-    int error = 0;
-    try {
-        WriteAll(fd, content);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        Fail(error);
-}
-
 // Renames without replacing, checked in the same step: by the rename itself
 // where the file system can, else by a hard link, which fails just as
 // atomically when the name is taken.
@@ -77,9 +41,9 @@ void RenameNoReplace(const fs::path& from, const fs::path& to)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno != EINVAL && errno != ENOSYS)
-        Fail(errno);
+        FailWithSystemError(errno);
     if (::link(from.c_str(), to.c_str()) != 0)
-        Fail(errno);
+        FailWithSystemError(errno);
     ::unlink(from.c_str());
 }
 
@@ -107,7 +71,7 @@ std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string
         if (!replace)
             RenameNoReplace(temporary, path);
         else if (::rename(temporary.c_str(), path.c_str()) != 0)
-            Fail(errno);
+            FailWithSystemError(errno);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;

@@ -1,4 +1,4 @@
-#include "cli/CommandArguments.h"
+#include "cli/program/CommandArguments.h"
 
 std::vector<std::string> CommandArguments(int argc, char** argv)
 {

@@ -1,11 +1,11 @@
-#include "cli/AtomicFile.h"
+#include "cli/output/AtomicFile.h"
 
-#include "cli/NameBeside.h"
+#include "cli/output/NameBeside.h"
+#include "cli/win32/DiskWrite.h"
 #include "platform/serial/SystemErrorText.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <random>
 
 namespace {
@@ -13,13 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int NameAttempts = 100;
-
-[[noreturn]] void Fail(DWORD error)
-{
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-        throw FileExists(SystemErrorText(static_cast<int>(error)));
-    throw FileError(SystemErrorText(static_cast<int>(error)));
-}
 
 // A new file beside path, made here and now, shared with nobody.
 HANDLE CreateBeside(const fs::path& path, fs::path& temporary)
@@ -38,26 +31,6 @@ HANDLE CreateBeside(const fs::path& path, fs::path& temporary)
     throw FileError(SystemErrorText(ERROR_FILE_EXISTS));
 }
 
-// Writes the file and brings it to the disk; closes it in any case.
-void WriteAndClose(HANDLE file, std::string_view content)
-{
-    DWORD error = 0;
-    while (error == 0 && !content.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1 << 20));
-        if (!WriteFile(file, content.data(), chunk, &written, nullptr))
-            error = GetLastError();
-        else if (written == 0)
-            error = ERROR_WRITE_FAULT;
-        content.remove_prefix(written);
-    }
-    if (error == 0 && !FlushFileBuffers(file))
-        error = GetLastError();
-    CloseHandle(file);
-    if (error != 0)
-        Fail(error);
-}
-
 }
 
 // The move itself is written through to the disk: there is no folder to
@@ -71,7 +44,7 @@ std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string
         // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
         if (!MoveFileExW(temporary.c_str(), path.c_str(), flags))
-            Fail(GetLastError());
+            FailWithSystemError(GetLastError());
     } catch (...) {
         DeleteFileW(temporary.c_str());
         throw;

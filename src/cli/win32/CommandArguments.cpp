@@ -1,4 +1,4 @@
-#include "cli/CommandArguments.h"
+#include "cli/program/CommandArguments.h"
 
 #include "platform/serial/win32/WideText.h"
 

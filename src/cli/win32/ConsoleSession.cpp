@@ -1,4 +1,4 @@
-#include "cli/ConsoleSession.h"
+#include "cli/program/ConsoleSession.h"
 
 #include <windows.h>
 

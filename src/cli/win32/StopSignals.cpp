@@ -1,4 +1,4 @@
-#include "cli/StopSignals.h"
+#include "cli/program/StopSignals.h"
 
 #include <windows.h>
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/program/CliEnvironment.h"
+#include "cli/program/Invocation.h"
+
+// The commands; each returns the exit status, or raises RunEnded or
+// UsageError once it has told why it ends early.
+int RunPorts(const Invocation& invocation, CliEnvironment& env);
+int RunIdentify(const Invocation& invocation, CliEnvironment& env);
+int RunShow(const Invocation& invocation, CliEnvironment& env);
+int RunSet(const Invocation& invocation, CliEnvironment& env);
+int RunBackup(const Invocation& invocation, CliEnvironment& env);
+int RunRestore(const Invocation& invocation, CliEnvironment& env);
+int RunRestart(const Invocation& invocation, CliEnvironment& env);
+int RunCommission(const Invocation& invocation, CliEnvironment& env);

@@ -1,0 +1,16 @@
+#include "cli/commands/Commands.h"
+
+#include "cli/device/DeviceRun.h"
+#include "cli/output/ResultOutput.h"
+#include "cli/program/ExitStatus.h"
+
+int RunIdentify(const Invocation& invocation, CliEnvironment& env)
+{
+    DeviceIdentity identity;
+    {
+        DeviceRun run(invocation, env);
+        identity = run.Identify();
+    }
+    PrintIdentity(env.out, invocation.port, identity, invocation.json);
+    return ExitStatus::Ok;
+}

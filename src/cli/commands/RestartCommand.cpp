@@ -1,0 +1,12 @@
+#include "cli/commands/Commands.h"
+
+#include "cli/device/DeviceRun.h"
+#include "cli/program/ExitStatus.h"
+
+int RunRestart(const Invocation& invocation, CliEnvironment& env)
+{
+    DeviceRun run(invocation, env);
+    run.Identify();
+    run.Restart();
+    return ExitStatus::Ok;
+}

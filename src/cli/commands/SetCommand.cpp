@@ -1,0 +1,30 @@
+#include "cli/commands/Commands.h"
+
+#include "cli/device/BlockVerification.h"
+#include "cli/device/DeviceChecks.h"
+#include "cli/device/DeviceRun.h"
+#include "cli/parameters/Assignments.h"
+#include "cli/program/ExitStatus.h"
+#include "cli/program/RunEnded.h"
+
+#include <stdexcept>
+
+int RunSet(const Invocation& invocation, CliEnvironment& env)
+{
+    const std::vector<Assignment> assignments = ParseAssignments(invocation.operands);
+    DeviceRun run(invocation, env);
+    std::vector<std::uint8_t> block = run.Read(SuitsVariant(assignments));
+    const DeviceIdentity read = run.Identity();
+    try {
+        ApplyAssignments(assignments, block, read.VersaoConfig);
+    } catch (const std::runtime_error& e) {
+        run.Say(std::string("Nada foi gravado: ") + e.what() + ".");
+        throw RunEnded(ExitStatus::Failure);
+    }
+    run.Write(block, SameDevice(read));
+    if (invocation.verify)
+        VerifyWritten(run, block);
+    if (invocation.restart)
+        run.Restart();
+    return ExitStatus::Ok;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A table as spreadsheets save it: fields apart by one separator, each
+// record on its own line (LF or CRLF), a field in double quotes free to hold
+// separators, line ends and doubled quotes ("a;b", "say ""hi""").
+struct CsvTable {
+    // The separator of the first record: ';' or ','.
+    char separator = ';';
+    // Each record and its number, counted from 1 for the first; records
+    // whose fields are all empty (a spreadsheet's blank rows) are left out
+    // but counted.
+    struct Record {
+        int number;
+        std::vector<std::string> fields;
+    };
+    std::vector<Record> records;
+};
+
+// A record that cannot be read: a quote left open, or text after a closing
+// quote.
+class CsvError : public std::runtime_error {
+public:
+    CsvError(int record, const std::string& problem)
+        : std::runtime_error(problem)
+        , record_(record)
+    {
+    }
+
+    int Record() const { return record_; }
+
+private:
+    int record_;
+};
+
+// The separator is the first ';' or ',' of the first record outside quotes;
+// a record without either (a single column) is taken as ';'.
+CsvTable ReadCsv(std::string_view text);
+
+// The field as a record of the separator's holds it: quoted when it holds
+// the separator, a quote or a line end.
+std::string CsvField(std::string_view text, char separator);

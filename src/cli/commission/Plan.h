@@ -1,0 +1,65 @@
+#pragma once
+
+#include "cli/parameters/Assignments.h"
+#include "config/Parameter.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One device of a commissioning plan: a row of the plan's file.
+struct PlanRow {
+    // The row's number in the file, the header being row 1, as a
+    // spreadsheet numbers it.
+    int row = 0;
+    std::string label;
+    std::string segment;
+    // The row's values, in the order of the plan's columns.
+    std::vector<Assignment> values;
+};
+
+// A checked commissioning plan: a device a row, every row with a value for
+// each of the plan's parameters, all of one variant.
+struct Plan {
+    std::string_view model;
+    char separator = ';';
+    // The parameter columns, in the file's order.
+    std::vector<const Parameter*> parameters;
+    std::vector<PlanRow> rows;
+    // The file was read as Windows-1252.
+    bool fromWindows1252 = false;
+};
+
+// What is wrong with a plan, at its row and column.
+struct PlanProblem {
+    int row = 0;
+    // "B (DeviceID)"; empty for a problem of the whole row or file.
+    std::string column;
+    std::string what;
+
+    // "linha 3, coluna B (DeviceID): ..."
+    std::string Text() const;
+};
+
+// A plan refused, with every problem found.
+class PlanRefused : public std::runtime_error {
+public:
+    explicit PlanRefused(std::vector<PlanProblem> problems)
+        : std::runtime_error("plano recusado")
+        , problems_(std::move(problems))
+    {
+    }
+
+    const std::vector<PlanProblem>& Problems() const { return problems_; }
+
+private:
+    std::vector<PlanProblem> problems_;
+};
+
+// Reads and checks the whole plan from the file's bytes: the header's names
+// (parameters of one variant, optional "label" and "segment", each once),
+// every cell filled, every value one the parameter allows, no DeviceID twice
+// in the plan and no StationAddress or EnderecoModbus twice within one
+// segment, and at least one row. Raises PlanRefused.
+Plan ReadPlan(std::string_view bytes);

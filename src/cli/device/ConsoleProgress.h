@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cli/program/CliEnvironment.h"
+#include "transfer/TransferProgress.h"
+
+#include <string>
+#include <string_view>
+
+// A transfer's progress on standard error, in the tool's Portuguese: on a
+// terminal the status and a bar on one line redrawn in place, elsewhere each
+// status on a line of its own. A failed step's text stays.
+class ConsoleProgress final : public TransferProgress {
+public:
+    explicit ConsoleProgress(CliEnvironment& env);
+
+    void Step(TransferStep step) override;
+    void Maximum(int value) override;
+    void Position(int value) override;
+    void Failed(const TransferFailure& failure) override;
+    void Done() override {}
+
+    // Removes the line drawn in place, so that what follows starts clean.
+    void ClearLine();
+    // A line of its own on standard error.
+    void Say(const std::string& text);
+    // A line of its own in the middle of a step, e.g. a traced frame: the
+    // line drawn in place comes back below it.
+    void Interject(const std::string& text);
+
+    TransferStep LastStep() const { return step_; }
+    int PositionReached() const { return position_; }
+    int MaximumReported() const { return maximum_; }
+
+private:
+    void Show(std::string_view status);
+    void Draw();
+
+    CliEnvironment& env_;
+    TransferStep step_ = TransferStep::Identifying;
+    std::string status_;
+    int position_ = 0;
+    int maximum_ = 0;
+    // What the line drawn in place covers now, in columns.
+    std::size_t drawn_ = 0;
+};

@@ -1,0 +1,177 @@
+#include "cli/device/DeviceRun.h"
+
+#include "cli/device/FailureCause.h"
+#include "cli/device/PortHint.h"
+#include "cli/output/ErrorJson.h"
+#include "cli/output/JsonFields.h"
+#include "cli/program/ExitStatus.h"
+#include "cli/program/RunEnded.h"
+#include "platform/serial/SerialPortError.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferTexts.h"
+
+namespace {
+
+StopPoint::Step StopStep(TransferStep step)
+{
+    switch (step) {
+    case TransferStep::Identifying:
+        return StopPoint::Step::Identifying;
+    case TransferStep::Reading:
+        return StopPoint::Step::Reading;
+    case TransferStep::Writing:
+        return StopPoint::Step::Writing;
+    case TransferStep::Saving:
+        return StopPoint::Step::Saving;
+    }
+    return StopPoint::Step::Identifying;
+}
+
+}
+
+DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
+    : env_(env)
+    , json_(invocation.json)
+    , progress_(env)
+    , trace_([this](const std::string& line) { progress_.Interject(line); })
+    , connection_(invocation.port)
+{
+    if (invocation.trace)
+        connection_.Link().SetObserver(&trace_);
+    try {
+        connection_.Open();
+    } catch (const SerialPortError& e) {
+        progress_.Say(invocation.port + ": " + e.what());
+        progress_.Say(invocation.port + ": " + PortHint(e));
+        if (json_)
+            env_.out << JsonText(OpenErrorJson(e.what()));
+        throw RunEnded(ExitStatus::Failure);
+    }
+}
+
+DeviceRun::~DeviceRun()
+{
+    progress_.ClearLine();
+}
+
+DeviceIdentity DeviceRun::Identify(const Check& check)
+{
+    Run(check, [](Transfer& transfer) { return transfer.Identify(); });
+    return identity_;
+}
+
+std::vector<std::uint8_t> DeviceRun::Read(const Check& check)
+{
+    std::vector<std::uint8_t> block;
+    Run(check, [&](Transfer& transfer) { return transfer.Read(block); });
+    return block;
+}
+
+void DeviceRun::Write(std::span<const std::uint8_t> block, const Check& check)
+{
+    Run(check, [&](Transfer& transfer) { return transfer.Write(block); });
+    saved_ = true;
+    progress_.Say("Configurações salvas no equipamento.");
+}
+
+void DeviceRun::Restart()
+{
+    StopHere(StopPoint::Step::Restarting);
+    bool confirmed = false;
+    try {
+        confirmed = connection_.Protocolo().Reiniciar();
+    } catch (const SerialPortError& e) {
+        // The port itself failed: a failure like any other, not a device
+        // that kept silent.
+        const std::string failed = std::string(saved_ ? "As configurações foram salvas, mas a" : "A")
+            + " porta falhou durante o pedido de reinício.";
+        progress_.Say(failed);
+        ending_ = failed + " ";
+        End(e.what(), ExitStatus::Failure);
+    }
+    if (confirmed) {
+        progress_.Say("Equipamento reiniciado.");
+        return;
+    }
+    End(std::string(saved_ ? "As configurações foram salvas, mas o" : "O")
+            + " equipamento não confirmou o reinício; ele pode já estar reiniciando.",
+        ExitStatus::RestartUnconfirmed);
+}
+
+void DeviceRun::End(const std::string& text, int status)
+{
+    progress_.Say(text);
+    ending_ += text;
+    throw RunEnded(status);
+}
+
+void DeviceRun::StopHere(StopPoint::Step step)
+{
+    if (env_.stopRequested())
+        Interrupted(PointAt(step));
+}
+
+void DeviceRun::Run(const Check& check, const std::function<TransferOutcome(Transfer&)>& steps)
+{
+    std::optional<Refusal> refusal;
+    const auto accept = [&](const DeviceIdentity& identity) {
+        if (check)
+            refusal = check(identity);
+        return !refusal;
+    };
+    Transfer transfer(connection_.Protocolo(), progress_, { env_.stopRequested, accept });
+    const TransferOutcome outcome = steps(transfer);
+    identity_ = transfer.Identity();
+    Conclude(outcome, transfer, refusal);
+}
+
+void DeviceRun::Conclude(TransferOutcome outcome, const Transfer& transfer, const std::optional<Refusal>& refusal)
+{
+    switch (outcome) {
+    case TransferOutcome::Done:
+        return;
+    case TransferOutcome::Failed:
+        Failed(*transfer.Failure());
+    case TransferOutcome::Refused:
+        End(refusal->message, refusal->status);
+    case TransferOutcome::Stopped:
+        Interrupted(Where());
+    }
+}
+
+// The failed step's text is out already; why it failed follows.
+void DeviceRun::Failed(const TransferFailure& failure)
+{
+    ending_ = StatusText(failure);
+    if (const std::string line = CauseLine(failure, identity_); !line.empty()) {
+        progress_.Say(line);
+        ending_ += " " + line;
+    }
+    if (json_)
+        env_.out << JsonText(TransferErrorJson(failure, identity_));
+    throw RunEnded(ExitStatus::Failure);
+}
+
+void DeviceRun::Interrupted(StopPoint point)
+{
+    End(point.Describe(), ExitStatus::Interrupted);
+}
+
+// Where the transfer stopped, from its last report: it stops only before an
+// exchange, after the status of the step that exchange belongs to.
+StopPoint DeviceRun::Where() const
+{
+    StopPoint point = PointAt(StopStep(progress_.LastStep()));
+    point.done = progress_.PositionReached();
+    point.total = progress_.MaximumReported();
+    return point;
+}
+
+StopPoint DeviceRun::PointAt(StopPoint::Step step) const
+{
+    StopPoint point;
+    point.step = step;
+    point.saved = saved_;
+    point.note = stopNote_;
+    return point;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+// Writes all of content to the open file, brings it to the disk and closes
+// the file, also when it fails. Raises FileError with the system's text
+// (FileExists for EEXIST).
+void WriteAndClose(int fd, std::string_view content);
+// Raises FileError with the system's text for the error number,
+// FileExists for EEXIST.
+[[noreturn]] void FailWithSystemError(int error);

@@ -1,0 +1,63 @@
+#include "cli/program/Cli.h"
+
+#include "cli/program/CommandLine.h"
+#include "cli/program/CommandTable.h"
+#include "cli/program/ExitStatus.h"
+#include "cli/program/HelpText.h"
+#include "cli/program/RunEnded.h"
+#include "cli/program/UsageError.h"
+#include "platform/serial/SerialPort.h"
+
+namespace {
+
+int RunCommand(Invocation invocation, CliEnvironment& env)
+{
+    if (invocation.port.empty())
+        invocation.port = SerialPort::DefaultPortName;
+    return invocation.command->run(invocation, env);
+}
+
+int Dispatch(const std::vector<std::string>& args, CliEnvironment& env)
+{
+    const Invocation invocation = ParseCommandLine(args);
+    if (invocation.help) {
+        env.out << HelpText();
+        return ExitStatus::Ok;
+    }
+    if (invocation.version) {
+        env.out << VersionText();
+        return ExitStatus::Ok;
+    }
+    return RunCommand(invocation, env);
+}
+
+// Results that could not all be written are a failure too (a full disk
+// behind a redirection).
+int AfterOutput(int status, CliEnvironment& env)
+{
+    if (env.out.flush())
+        return status;
+    env.Tell("kv38t: não foi possível escrever o resultado na saída padrão");
+    return status == ExitStatus::Ok ? ExitStatus::Failure : status;
+}
+
+}
+
+int RunCli(const std::vector<std::string>& args, CliEnvironment& env)
+{
+    int status = ExitStatus::Failure;
+    try {
+        status = Dispatch(args, env);
+    } catch (const UsageError& e) {
+        env.Tell(std::string("kv38t: ") + e.what());
+        if (e.ShowHelpHint())
+            env.Tell("Use \"kv38t --help\" para ver os comandos e as opções.");
+        status = ExitStatus::Usage;
+    } catch (const RunEnded& e) {
+        status = e.Status();
+    } catch (const std::exception& e) {
+        env.Tell(std::string("kv38t: ") + e.what());
+        status = ExitStatus::Failure;
+    }
+    return AfterOutput(status, env);
+}

@@ -1,0 +1,173 @@
+#include "cli/program/CommandLine.h"
+
+#include "cli/output/Alternatives.h"
+#include "cli/program/CommandTable.h"
+#include "cli/program/UsageError.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& problem)
+{
+    throw UsageError(problem, true);
+}
+
+const CommandSpec& CommandNamed(const std::string& word)
+{
+    for (const CommandSpec& command : CommandSpecs())
+        if (command.name == word)
+            return command;
+    Refuse("comando desconhecido: " + word);
+}
+
+// "ports, identify, ... ou restart".
+std::string CommandNames()
+{
+    std::vector<std::string> names;
+    for (const CommandSpec& command : CommandSpecs())
+        names.emplace_back(command.name);
+    return Alternatives(names);
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// An option as the user wrote it: the spelling and, for an option with a
+// value, the value joined to it ("--port=X", "-pX"), if any.
+struct Written {
+    const OptionSpec* option = nullptr;
+    std::string_view spelling;
+    std::optional<std::string> joined;
+};
+
+Written Recognise(const std::string& arg)
+{
+    for (const OptionSpec& option : OptionSpecs()) {
+        if (arg == option.spelling || arg == option.shortSpelling)
+            return { &option, arg == option.spelling ? option.spelling : option.shortSpelling, std::nullopt };
+        if (option.valueName.empty())
+            continue;
+        const std::string longJoined = std::string(option.spelling) + "=";
+        if (StartsWith(arg, longJoined))
+            return { &option, option.spelling, arg.substr(longJoined.size()) };
+        if (!option.shortSpelling.empty() && StartsWith(arg, option.shortSpelling))
+            return { &option, option.shortSpelling, arg.substr(option.shortSpelling.size()) };
+    }
+    Refuse("opção desconhecida: " + arg);
+}
+
+// An option given, as the command is checked against it.
+struct GivenOption {
+    std::string spelling;
+    unsigned bit;
+};
+
+// Reads the tokens; what the command takes is checked afterwards.
+class Reader {
+public:
+    explicit Reader(const std::vector<std::string>& args)
+        : args_(args)
+    {
+    }
+
+    Invocation Read()
+    {
+        bool optionsEnded = false;
+        while (next_ < args_.size()) {
+            const std::string& arg = args_[next_++];
+            if (optionsEnded || arg.size() < 2 || arg[0] != '-')
+                TakeOperand(arg);
+            else if (arg == "--")
+                optionsEnded = true;
+            else
+                TakeOption(Recognise(arg));
+        }
+        return invocation_;
+    }
+
+    const std::vector<GivenOption>& Given() const { return given_; }
+
+private:
+    void TakeOperand(const std::string& arg)
+    {
+        if (invocation_.command == nullptr)
+            invocation_.command = &CommandNamed(arg);
+        else
+            invocation_.operands.push_back(arg);
+    }
+
+    void TakeOption(const Written& written)
+    {
+        const OptionSpec& option = *written.option;
+        if (option.flag != nullptr)
+            invocation_.*option.flag = true;
+        else
+            option.take(invocation_, written.joined ? *written.joined : NextValue(written.spelling), written.spelling);
+        if (option.bit != 0)
+            given_.push_back({ std::string(written.spelling), option.bit });
+    }
+
+    std::string NextValue(std::string_view spelling)
+    {
+        if (next_ >= args_.size())
+            Refuse("falta o valor da opção " + std::string(spelling));
+        return args_[next_++];
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+    Invocation invocation_;
+    std::vector<GivenOption> given_;
+};
+
+void CheckOptions(const CommandSpec& command, const std::vector<GivenOption>& given)
+{
+    for (const GivenOption& option : given)
+        if (!(option.bit & command.options))
+            Refuse("a opção " + option.spelling + " não se aplica ao comando " + std::string(command.name));
+}
+
+void CheckOperands(const CommandSpec& command, const std::vector<std::string>& operands)
+{
+    const std::string name(command.name);
+    switch (command.operands) {
+    case Operands::Assignments:
+        if (operands.empty())
+            Refuse(name + " precisa de ao menos um NOME=VALOR");
+        return;
+    case Operands::OneFile:
+        if (operands.size() != 1)
+            Refuse(name + " precisa de exatamente um " + std::string(command.file));
+        return;
+    case Operands::FileThenAssignments:
+        if (operands.empty() || std::any_of(operands.begin() + 1, operands.end(), [](const std::string& o) {
+                return o.find('=') == std::string::npos;
+            }))
+            Refuse(name + " precisa de exatamente um " + std::string(command.file)
+                   + ", seguido só de NOME=VALOR a mudar no bloco");
+        return;
+    case Operands::None:
+        if (!operands.empty())
+            Refuse("o comando " + name + " não aceita o argumento \"" + operands.front() + "\"");
+        return;
+    }
+}
+
+}
+
+Invocation ParseCommandLine(const std::vector<std::string>& args)
+{
+    Reader reader(args);
+    const Invocation invocation = reader.Read();
+    if (invocation.help || invocation.version)
+        return invocation;
+    if (invocation.command == nullptr)
+        Refuse("falta o comando: " + CommandNames());
+    CheckOptions(*invocation.command, reader.Given());
+    CheckOperands(*invocation.command, invocation.operands);
+    return invocation;
+}

@@ -1,0 +1,23 @@
+// kv38t: the desktop tool's work from the command line, for scripts and
+// batches of devices.
+
+#include "cli/program/Cli.h"
+#include "cli/program/CommandArguments.h"
+#include "cli/program/Console.h"
+#include "cli/program/ConsoleSession.h"
+#include "cli/program/StopSignals.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    // In this order, so that the console gets its code page back while a
+    // Ctrl-C still only asks the run to stop.
+    const StopSignals stopSignals;
+    const ConsoleSession console;
+    CliEnvironment env(std::cout, std::cerr);
+    env.errIsTerminal = Console::ErrorIsTerminal();
+    env.columns = Console::Columns();
+    env.stopRequested = [] { return StopSignals::Requested(); };
+    return RunCli(CommandArguments(argc, argv), env);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+// Writes all of content to the open file, brings it to the disk and closes
+// the file, also when it fails. Raises FileError with the system's text
+// (FileExists for a name already taken).
+void WriteAndClose(HANDLE file, std::string_view content);
+// Raises FileError with the system's text for the error number,
+// FileExists for a name already taken.
+[[noreturn]] void FailWithSystemError(DWORD error);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "SimulatedDevice.h"
+#include "cli/commission/CsvTable.h"
+#include "config/Campo.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// A plan file of the given text.
+std::filesystem::path WritePlan(const std::filesystem::path& path, const std::string& text);
+// The whole file.
+std::string FileText(const std::filesystem::path& path);
+// A report's rows after its header, each by column name; the file must
+// start with a UTF-8 byte order mark.
+std::vector<std::map<std::string, std::string>> ReportRows(const std::filesystem::path& path);
+// A field of the configuration the device saved last, in its layout.
+std::uint32_t SavedValue(const sim::SimulatedDevice& device, std::uint8_t layout, Campo field);

@@ -1,0 +1,133 @@
+// The real kv38t beside the real kv38t-sim: the simulator's device leaves
+// the line and another comes on signals, as the technician unplugs one
+// device and plugs in the next; a Ctrl-C mid-device, and a rerun that picks
+// up where the first run stopped. Each step waits for what a program says.
+
+#include "CommissionFiles.h"
+#include "Hex.h"
+#include "config/Configuracoes.h"
+#include "support/ChildProcess.h"
+#include "support/LineStream.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+// The DeviceID of each block the simulator printed as saved, in order.
+std::vector<std::uint32_t> SavedDeviceIds(const std::string& simulatorOutput)
+{
+    std::vector<std::uint32_t> ids;
+    std::istringstream lines(simulatorOutput);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("saved: "))
+            continue;
+        Configuracao saved;
+        saved.Decodificar(sim::FromHex(line.substr(7)).value_or(sim::Bytes {}), 1);
+        ids.push_back(saved.DeviceID);
+    }
+    return ids;
+}
+
+// The simulator's device leaves the line, or another is plugged in.
+void Change(ChildProcess& simulator, LineStream& said, int signal)
+{
+    simulator.Signal(signal);
+    said.Until(signal == SIGUSR1 ? "unplugged" : "another device plugged in");
+}
+
+}
+
+TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkipsTheFinishedRows)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv",
+                                "label,DeviceID,StationAddress\n"
+                                "Quadro 1,101,5\n"
+                                "Quadro 2,102,6\n"
+                                "Quadro 3,103,7\n");
+    const std::string port = (folder / "ttyKV38T").string();
+    LineStream simulatorSaid;
+    ChildProcess simulator(KV38T_SIM, { "--link", port, "--unplugged", "--pace" },
+                           ChildOutput::To(simulatorSaid.WriteEnd()));
+    simulatorSaid.WriterStarted();
+    simulatorSaid.Until(port);
+    const std::vector<std::string> args { "-p", port, "commission", plan.string() };
+
+    {
+        LineStream said;
+        ChildProcess kv38t(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
+        said.WriterStarted();
+        said.Until("Equipamento 1 de 3 (Quadro 1): conecte-o");
+        Change(simulator, simulatorSaid, SIGUSR2);
+        said.Until("Equipamento 1 de 3 (Quadro 1): ok; desconecte-o.");
+        Change(simulator, simulatorSaid, SIGUSR1);
+        said.Until("Equipamento 2 de 3 (Quadro 2): conecte-o");
+        Change(simulator, simulatorSaid, SIGUSR2);
+        said.Until("Gravando configurações...");
+        kv38t.Signal(SIGINT);
+        EXPECT_EQ(kv38t.Wait().status, 130);
+        said.Until("Interrompido ");
+    }
+    // The plan's separator, after a byte order mark.
+    EXPECT_TRUE(FileText(folder / "plano-relatorio.csv").starts_with("\xEF\xBB\xBFquando,linha,label,porta,"));
+    auto rows = ReportRows(folder / "plano-relatorio.csv");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("resultado"), "ok");
+    EXPECT_EQ(rows[1].at("linha"), "3");
+    EXPECT_EQ(rows[1].at("resultado"), "falhou");
+    EXPECT_TRUE(rows[1].at("causa").starts_with("Interrompido ")) << rows[1].at("causa");
+
+    // Device two is still on the line.
+    LineStream said;
+    ChildProcess rerun(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
+    said.WriterStarted();
+    said.Until("Equipamento 1 de 3 (Quadro 1): já feito (ok no relatório); pulado.");
+    said.Until("Equipamento 2 de 3 (Quadro 2): ok; desconecte-o.");
+    Change(simulator, simulatorSaid, SIGUSR1);
+    said.Until("Equipamento 3 de 3 (Quadro 3): conecte-o");
+    Change(simulator, simulatorSaid, SIGUSR2);
+    EXPECT_EQ(rerun.Wait().status, 0);
+
+    rows = ReportRows(folder / "plano-relatorio.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    const char* expected[][2] = { { "2", "ok" }, { "3", "falhou" }, { "3", "ok" }, { "4", "ok" } };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].at("linha"), expected[i][0]) << i;
+        EXPECT_EQ(rows[i].at("resultado"), expected[i][1]) << i;
+    }
+    EXPECT_EQ(rows[3].at("DeviceID_depois"), "103");
+    // Device one saved once; device two perhaps before the stop, then again.
+    // The simulator printed each save before answering it.
+    simulatorSaid.TakeWhatCame();
+    const std::vector<std::uint32_t> saved = SavedDeviceIds(simulatorSaid.All());
+    ASSERT_GE(saved.size(), 3u);
+    EXPECT_EQ(saved.front(), 101u);
+    EXPECT_EQ(saved[saved.size() - 2], 102u);
+    EXPECT_EQ(saved.back(), 103u);
+}
+
+// No waiting mends a port the user may not open: the run ends at once.
+TEST(CommissionProcess, APortWithoutPermissionEndsTheRunWithStatus1)
+{
+    TempFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
+    std::filesystem::permissions(plan, std::filesystem::perms::all);
+    const std::string port = (folder / "ttyKV38T").string();
+    LineStream simulatorSaid;
+    ChildProcess simulator(KV38T_SIM, { "--link", port }, ChildOutput::To(simulatorSaid.WriteEnd()));
+    simulatorSaid.WriterStarted();
+    simulatorSaid.Until(port);
+    chmod(std::filesystem::canonical(port).c_str(), 0);
+    const auto run = RunProcessAsOrdinaryUser(KV38T_CLI, { "-p", port, "commission", plan.string() });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(port + ": Unable to open com port (Error: 13) — sem permissão: entre no grupo dialout\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("tentando de novo"), std::string::npos) << run.err;
+}

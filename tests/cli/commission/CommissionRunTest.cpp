@@ -1,0 +1,394 @@
+// kv38t commission against simulated devices plugged into and out of one
+// line, in this process: each device plugged in when the tool asks for it
+// and pulled out when it says so.
+
+#include "CommissionFiles.h"
+#include "CuedRun.h"
+#include "PtyDevice.h"
+#include "cli/DeviceKinds.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+const std::string Plan3 = "label;DeviceID;StationAddress;Baudrate\n"
+                          "Quadro 1;101;5;38400\n"
+                          "Quadro 2;102;6;38400\n"
+                          "Quadro 3;103;7;38400\n";
+
+// A KV38T-B, layout 1, 300 bytes: DeviceID 1234, StationAddress 5.
+sim::DeviceSettings TypicalB()
+{
+    return AllKinds[1].Settings();
+}
+
+// An adapter's line with no device on it yet.
+struct Line {
+    sim::PtyDevice pty { TypicalB(), {}, sim::PtyDevice::Start::Unplugged };
+
+    std::function<void()> Plugs(sim::SimulatedDevice& device)
+    {
+        return [this, &device] { pty.Plug(device); };
+    }
+    std::function<void()> Unplugs()
+    {
+        return [this] { pty.Unplug(); };
+    }
+};
+
+std::string Connect(int n, int of, const std::string& label)
+{
+    return "Equipamento " + std::to_string(n) + " de " + std::to_string(of) + " (" + label + "): conecte-o";
+}
+
+// What a device receives when it is set, verified and restarted: the poll
+// that found it, set's exchanges, the read back, the restart.
+const std::string Poll = "I";
+const std::string SetExchanges = "IRRRRRIWWWS";
+const std::string ReadBack = "IRRRRR";
+const std::string OneDevice = Poll + SetExchanges + ReadBack + "X";
+
+// A plan of one device, plugged in from the start.
+struct OneDevicePlan {
+    TempFolder folder;
+    std::filesystem::path plan;
+    Line line;
+    sim::SimulatedDevice device { TypicalB() };
+
+    explicit OneDevicePlan(const std::string& text, std::optional<sim::Fault> fault = std::nullopt)
+        : plan(WritePlan(folder / "plano.csv", text))
+    {
+        if (fault)
+            device.AddFault(*fault);
+        line.pty.Plug(device);
+    }
+
+    CliResult Run(const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
+        args.insert(args.end(), more.begin(), more.end());
+        return CuedRun {}(args);
+    }
+
+    std::vector<std::map<std::string, std::string>> Report() const
+    {
+        return ReportRows(folder / "plano-relatorio.csv");
+    }
+};
+
+}
+
+TEST(CommissionRun, ThreeDevicesOneAfterAnotherEachSetVerifiedRestartedAndReported)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", Plan3);
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
+    CuedRun run;
+    run.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+                 { "desconecte-o", 0, line.Unplugs() } };
+    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    sim::SimulatedDevice* devices[] = { &d1, &d2, &d3 };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Exchanges(*devices[i]), OneDevice);
+        EXPECT_EQ(devices[i]->SaveCount(), 1);
+        EXPECT_EQ(devices[i]->RestartCount(), 1);
+        EXPECT_EQ(SavedValue(*devices[i], 1, Campo::DeviceID), 101u + i);
+        EXPECT_EQ(SavedValue(*devices[i], 1, Campo::StationAddress), 5u + i);
+        EXPECT_EQ(SavedValue(*devices[i], 1, Campo::Baudrate), 38400u);
+    }
+    const auto rows = ReportRows(folder / "plano-relatorio.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].at("linha"), std::to_string(2 + i));
+        EXPECT_EQ(rows[i].at("label"), "Quadro " + std::to_string(1 + i));
+        EXPECT_EQ(rows[i].at("porta"), line.pty.PortPath());
+        EXPECT_EQ(rows[i].at("modelo"), "KV38T-B");
+        EXPECT_EQ(rows[i].at("layout"), "1");
+        EXPECT_EQ(rows[i].at("DeviceID_antes"), "1234");
+        EXPECT_EQ(rows[i].at("DeviceID_depois"), std::to_string(101 + i));
+        EXPECT_EQ(rows[i].at("StationAddress_depois"), std::to_string(5 + i));
+        EXPECT_EQ(rows[i].at("MaxMaster_antes"), rows[i].at("MaxMaster_depois"));
+        EXPECT_EQ(rows[i].at("resultado"), "ok");
+        EXPECT_EQ(rows[i].at("causa"), "");
+    }
+    EXPECT_TRUE(FileText(folder / "plano-relatorio.csv")
+                    .starts_with("\xEF\xBB\xBFquando;linha;label;porta;modelo;versao;layout;Baudrate_antes;"
+                                 "Baudrate_depois;DeviceID_antes;DeviceID_depois;StationAddress_antes;"
+                                 "StationAddress_depois;MaxMaster_antes;MaxMaster_depois;resultado;causa\r\n"));
+    EXPECT_NE(result.err.find("Equipamento 3 de 3 (Quadro 3): ok.\nPlano concluído"), std::string::npos) << result.err;
+}
+
+// After its restart a device keeps silent for a while: the line is quiet
+// twice and the next row begins, then the same device answers again. It
+// holds the previous row's values, so it is not taken for the next device.
+TEST(CommissionRun, ADeviceAnsweringAgainAfterItsRestartIsNotTakenForTheNextRow)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\nB;102\n");
+    Line line;
+    sim::DeviceSettings slow = TypicalB();
+    slow.restartSilence = std::chrono::milliseconds(4000);
+    sim::SimulatedDevice d1(slow), d2(TypicalB());
+    CuedRun run;
+    run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
+                 { "é o equipamento anterior", 0, line.Unplugs() },
+                 { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Equipamento 1 de 2 (A): ok; desconecte-o.\n" + Connect(2, 2, "B")), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("O equipamento na porta tem os valores da linha 2: é o equipamento anterior, "
+                              "reiniciado; desconecte-o."),
+              std::string::npos)
+        << result.err;
+    // Restarted once, saved once: after its restart it was read, never written.
+    EXPECT_EQ(d1.SaveCount(), 1);
+    EXPECT_EQ(d1.RestartCount(), 1);
+    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
+    const std::string afterRestart = Exchanges(d1).substr(OneDevice.size());
+    EXPECT_EQ(afterRestart.find('W'), std::string::npos) << afterRestart;
+    EXPECT_NE(afterRestart.find("IRRRRR"), std::string::npos) << afterRestart;
+    EXPECT_EQ(Exchanges(d2), OneDevice);
+    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+}
+
+TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)
+{
+    const struct {
+        sim::DeviceSettings foreign;
+        std::string named;
+    } cases[] = {
+        { AllKinds[3].Settings(), "(KV38T-M, versão 2.01, layout 1: o plano é para KV38T-B)" },
+        { [] {
+             sim::DeviceSettings s = TypicalB();
+             s.layoutVersion = 2;
+             return s;
+         }(),
+          "(KV38T-B, versão 2.01, layout 2: Versão não suportada!" },
+        { [] {
+             sim::DeviceSettings s = TypicalB();
+             s.model = "KV99";
+             return s;
+         }(),
+          "(KV99, versão 2.01, layout 1: Equipamento desconhecido!" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        TempFolder folder;
+        const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\nB;102\n");
+        Line line;
+        sim::SimulatedDevice d1(TypicalB()), foreign(c.foreign), d2(TypicalB());
+        CuedRun run;
+        run.cues = { { Connect(1, 2, "A"), 0, line.Plugs(d1) },
+                     { "desconecte-o", 0, line.Unplugs() },
+                     { Connect(2, 2, "B"), 1, line.Plugs(foreign) },
+                     { "não é deste plano", 0, line.Unplugs() },
+                     { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+        const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("Na porta há um equipamento que não é deste plano " + c.named), std::string::npos)
+            << result.err;
+        EXPECT_EQ(Exchanges(foreign), "I");
+        EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+        EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 2u);
+    }
+}
+
+// Device two's write goes unanswered: its row fails, and the run waits for it
+// to leave the line (it answers three more polls first) before device three.
+TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", Plan3);
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
+    d2.AddFault({ sim::FaultKind::NoAnswer, 'W', 2 });
+    auto failedSaid = std::make_shared<std::atomic<bool>>(false);
+    auto pollsAfter = std::make_shared<std::atomic<int>>(0);
+    d2.OnFrame([&line, failedSaid, pollsAfter](const sim::FrameRecord& f) {
+        if (*failedSaid && f.fromTool && f.bytes[0] == 'I' && ++*pollsAfter == 3)
+            line.pty.Unplug();
+    });
+    CuedRun run;
+    run.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+                 { "ok; desconecte-o", 0, line.Unplugs() },
+                 { "falhou; desconecte-o", 0, [failedSaid] { *failedSaid = true; } } };
+    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(Exchanges(d2), Poll + "IRRRRRIWW" + "III");
+    EXPECT_EQ(d2.SaveCount(), 0);
+    EXPECT_EQ(Exchanges(d3), OneDevice);
+    EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
+    const auto rows = ReportRows(folder / "plano-relatorio.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("resultado"), "ok");
+    EXPECT_EQ(rows[1].at("resultado"), "falhou");
+    EXPECT_EQ(rows[1].at("causa"),
+              "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128");
+    EXPECT_EQ(rows[1].at("DeviceID_antes"), "1234");
+    EXPECT_EQ(rows[1].at("DeviceID_depois"), "");
+    EXPECT_EQ(rows[2].at("resultado"), "ok");
+    EXPECT_NE(result.err.find("Plano concluído: 3 equipamento(s), 1 com falha."), std::string::npos) << result.err;
+}
+
+// The device acknowledges the write but keeps its old bytes: the read back
+// shows it, and the row fails naming what differs; no restart is sent.
+TEST(CommissionRun, AVerificationDifferenceFailsTheRowByParameter)
+{
+    const OneDevicePlan one("DeviceID;StationAddress\n101;9\n", sim::Fault { sim::FaultKind::KeepOld, 'W', 1 });
+    const CliResult result = one.Run();
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(Exchanges(one.device), Poll + SetExchanges + ReadBack);
+    const auto rows = one.Report();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("resultado"), "falhou");
+    EXPECT_EQ(rows[0].at("causa"),
+              "Verificação falhou: o equipamento não devolve o que foi gravado (DeviceID "
+              "gravado 101, lido 1234; StationAddress gravado 9, lido 5).");
+    EXPECT_EQ(rows[0].at("DeviceID_depois"), "1234");
+}
+
+TEST(CommissionRun, WithNoRestartTheDevicesAreNotRestarted)
+{
+    const OneDevicePlan one("DeviceID\n101\n");
+    const CliResult result = one.Run({ "--no-restart" });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Exchanges(one.device), Poll + SetExchanges + ReadBack);
+}
+
+TEST(CommissionRun, AnUnconfirmedRestartGivesStatus3)
+{
+    const OneDevicePlan one("DeviceID\n101\n", sim::Fault { sim::FaultKind::NoAnswer, 'X', 1 });
+    const CliResult result = one.Run();
+    EXPECT_EQ(result.status, 3) << result.err;
+    const auto rows = one.Report();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("resultado"), "ok-reinicio-nao-confirmado");
+    EXPECT_EQ(rows[0].at("DeviceID_depois"), "101");
+}
+
+// A rerun skips what the report holds as done; a done row whose values the
+// plan changed since is refused, unless the report is a new one.
+TEST(CommissionRun, ARerunSkipsDoneRowsAndRefusesDoneRowsWhosePlanChanged)
+{
+    const OneDevicePlan one("label;DeviceID\nA;101\n");
+    ASSERT_EQ(one.Run().status, 0);
+
+    const CliResult again = one.Run();
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("Equipamento 1 de 1 (A): já feito (ok no relatório); pulado."), std::string::npos)
+        << again.err;
+    EXPECT_EQ(one.device.SaveCount(), 1);
+
+    WritePlan(one.plan, "label;DeviceID\nA;111\n");
+    const CliResult changed = one.Run();
+    EXPECT_EQ(changed.status, 2);
+    EXPECT_NE(changed.err.find("linha 2, DeviceID 111 no plano, 101 no relatório"), std::string::npos) << changed.err;
+    EXPECT_EQ(one.device.SaveCount(), 1);
+
+    const CliResult redone = one.Run({ "--report", (one.folder / "novo.csv").string() });
+    EXPECT_EQ(redone.status, 0) << redone.err;
+    EXPECT_EQ(SavedValue(one.device, 1, Campo::DeviceID), 111u);
+    EXPECT_EQ(one.Report().size(), 1u);
+    EXPECT_EQ(ReportRows(one.folder / "novo.csv").size(), 1u);
+}
+
+// A report goes on only where it is one of a plan like this: the same
+// variant's header and the plan's separator.
+TEST(CommissionRun, AReportOfAnotherPlanIsRefusedBeforeAnythingIsSent)
+{
+    const struct {
+        const char* what;
+        std::string report;
+    } cases[] = {
+        { "another file", "nome;valor\r\n" },
+        { "another variant's report",
+          "\xEF\xBB\xBFquando;linha;label;porta;modelo;versao;layout;BaudrateModbus_antes;BaudrateModbus_depois;"
+          "EnderecoModbus_antes;EnderecoModbus_depois;resultado;causa\r\n" },
+        { "another separator",
+          "\xEF\xBB\xBFquando,linha,label,porta,modelo,versao,layout,Baudrate_antes,Baudrate_depois,DeviceID_antes,"
+          "DeviceID_depois,StationAddress_antes,StationAddress_depois,MaxMaster_antes,MaxMaster_depois,resultado,"
+          "causa\r\n" },
+    };
+    for (const auto& c : cases) {
+        const OneDevicePlan one("DeviceID\n101\n");
+        WritePlan(one.folder / "plano-relatorio.csv", c.report);
+        const CliResult result = one.Run();
+        EXPECT_EQ(result.status, 2) << c.what;
+        EXPECT_NE(result.err.find("não é de um plano como este"), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_EQ(Exchanges(one.device), "") << c.what;
+        EXPECT_EQ(FileText(one.folder / "plano-relatorio.csv"), c.report) << c.what;
+    }
+}
+
+// The port is not there until the adapter is plugged in, or another program
+// holds it until it lets go: said once, and polling goes on.
+TEST(CommissionRun, APortMissingOrInUseIsToldOnceAndPollingGoesOn)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
+    const std::string missing = (folder / "ttyUSB9").string();
+    std::unique_ptr<sim::PtyDevice> adapter;
+    sim::PtyDevice held(TypicalB());
+    int holder = open(held.TerminalPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const struct {
+        std::string port;
+        std::string told;
+        std::function<void()> mend;
+        std::function<sim::SimulatedDevice&()> device;
+    } cases[] = {
+        { missing, "Unable to open com port (Error: 2) — a porta não existe",
+          [&] { adapter = std::make_unique<sim::PtyDevice>(TypicalB(), missing); },
+          [&]() -> sim::SimulatedDevice& { return adapter->Device(); } },
+        { held.PortPath(), "Unable to open com port (Error: 16) — em uso por outro programa",
+          [&] { close(std::exchange(holder, -1)); }, [&]() -> sim::SimulatedDevice& { return held.Device(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        std::filesystem::remove(folder / "plano-relatorio.csv");
+        CuedRun run;
+        run.cues = { { "tentando de novo", 0, c.mend } };
+        const CliResult result = run({ "-p", c.port, "commission", plan.string() });
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string line = c.port + ": " + c.told + "; tentando de novo a cada segundo.\n";
+        const std::size_t at = result.err.find(line);
+        EXPECT_NE(at, std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(line, at + 1), std::string::npos) << result.err;
+        EXPECT_EQ(SavedValue(c.device(), 1, Campo::DeviceID), 101u);
+    }
+}
+
+TEST(CommissionRun, AStopWhileWaitingForADeviceEndsWith130AndNoRow)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
+    Line line;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    CuedRun run;
+    run.stopRequested = [stop] { return stop->load(); };
+    run.cues = { { "conecte-o", 0, [stop] { *stop = true; } } };
+    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    EXPECT_EQ(result.status, 130);
+    EXPECT_NE(result.err.find("Interrompido à espera do equipamento 1 de 1"), std::string::npos) << result.err;
+    EXPECT_TRUE(ReportRows(folder / "plano-relatorio.csv").empty());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/CliRun.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What to do when kv38t says something: run the action at the
+// occurrence-th line that holds the text (every such line for 0), as a
+// technician acts on what the tool tells.
+struct Cue {
+    std::string text;
+    int occurrence = 0;
+    std::function<void()> action;
+};
+
+// kv38t's logic run in this process, its standard error read line by line
+// as it is written, each line going through the cues.
+struct CuedRun {
+    std::vector<Cue> cues;
+    std::function<bool()> stopRequested = [] { return false; };
+
+    CliResult operator()(const std::vector<std::string>& args);
+};
