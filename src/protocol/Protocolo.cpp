@@ -1,8 +1,8 @@
 #include "Protocolo.h"
 
-#include "Cp1252.h"
 #include "ProtocoloLow.h"
 #include "WireFormat.h"
+#include "text/Cp1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,7 +139,8 @@ void ZqProtocolo::Begin(std::uint8_t letra, std::optional<std::uint32_t> enderec
 
 bool ZqProtocolo::Fail(ExchangeFault fault)
 {
-    failure_ = ExchangeFailure { fault, letra_, endereco_,
-                                 { buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(recebidos_) } };
+    failure_ = ExchangeFailure {
+        fault, letra_, endereco_, { buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(recebidos_) }
+    };
     return false;
 }

@@ -74,7 +74,7 @@ TransferOutcome Transfer::Run(const std::function<TransferOutcome()>& steps)
     try {
         return steps();
     } catch (const SerialPortError& e) {
-        return Fail(FailureKind::PortFailed, e.what());
+        return PortFailed(e);
     } catch (const std::exception& e) {
         return Fail(FailureKind::Raised, e.what());
     } catch (...) {
@@ -180,14 +180,19 @@ bool Transfer::StopRequested() const
     return checks_.stopRequested && checks_.stopRequested();
 }
 
-TransferOutcome Transfer::Fail(FailureKind kind, std::string cause)
+TransferOutcome Transfer::Fail(FailureKind kind, std::string cause, std::optional<PortFault> port)
 {
-    TransferFailure failure { step_, kind, std::nullopt, std::move(cause), address_ };
+    TransferFailure failure { step_, kind, std::nullopt, std::move(cause), std::move(port), address_ };
     if (kind == FailureKind::ExchangeFailed)
         failure.exchange = protocolo_.LastFailure();
     failure_ = failure;
     progress_.Failed(*failure_);
     return TransferOutcome::Failed;
+}
+
+TransferOutcome Transfer::PortFailed(const SerialPortError& error)
+{
+    return Fail(FailureKind::PortFailed, error.what(), error.Fault());
 }
 
 TransferOutcome Transfer::ExchangeFailed()

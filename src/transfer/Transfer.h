@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+class SerialPortError;
 class TransferProgress;
 class ZqProtocolo;
 
@@ -53,7 +54,8 @@ private:
     void BeginStep(TransferStep step);
     void BeginCount(TransferStep step, std::uint32_t maximum);
     bool StopRequested() const;
-    TransferOutcome Fail(FailureKind kind, std::string cause = {});
+    TransferOutcome Fail(FailureKind kind, std::string cause = {}, std::optional<PortFault> port = {});
+    TransferOutcome PortFailed(const SerialPortError& error);
     // The command set's last exchange failed.
     TransferOutcome ExchangeFailed();
     TransferOutcome Finish();

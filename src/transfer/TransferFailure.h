@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TransferStep.h"
+#include "platform/serial/PortFault.h"
 #include "protocol/ExchangeFailure.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct TransferFailure {
     std::optional<ExchangeFailure> exchange;
     // PortFailed, Raised: the error's own text.
     std::string cause;
+    // PortFailed: the port's error.
+    std::optional<PortFault> port;
     // The piece's address when a read or a write was under way.
     std::optional<std::uint32_t> address;
 };

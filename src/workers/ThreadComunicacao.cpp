@@ -1,6 +1,6 @@
 #include "ThreadComunicacao.h"
 
-#include "transfer/TransferTexts.h"
+#include "messages/TransferTexts.h"
 
 namespace {
 

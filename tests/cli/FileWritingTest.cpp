@@ -4,7 +4,7 @@
 
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
-#include "cli/output/NameBeside.h"
+#include "files/NameBeside.h"
 #include "support/ChildProcess.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"

@@ -1,7 +1,7 @@
 // A port that does not open: after the serial layer's own line, kv38t says
 // in a few words what the user can do about it.
 
-#include "cli/device/PortHint.h"
+#include "messages/PortHint.h"
 #include "DeviceKinds.h"
 #include "HeldLocks.h"
 #include "PtyDevice.h"
@@ -44,7 +44,7 @@ TEST(CliPortHint, EachKindOfRefusalHasItsHint)
         { "closed", SerialPortError::NotOpen("read from"), "a porta não está aberta" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PortHint(c.error), c.hint) << c.what;
+        EXPECT_EQ(PortHint(c.error.Fault()), c.hint) << c.what;
 }
 
 namespace {

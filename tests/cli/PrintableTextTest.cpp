@@ -2,10 +2,10 @@
 // every control character shown as \xNN and a backslash doubled; JSON keeps
 // the exact text with every control character escaped.
 
-#include "cli/output/PrintableText.h"
+#include "text/PrintableText.h"
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
-#include "cli/output/JsonFields.h"
+#include "files/JsonFields.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"
 

@@ -2,11 +2,11 @@
 
 #include "ExactCopy.h"
 #include "FuzzInput.h"
-#include "protocol/Cp1252.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
 #include "protocol/WireFormat.h"
 #include "support/FakeSerialDevice.h"
+#include "text/Cp1252.h"
 
 #include <algorithm>
 #include <memory>
@@ -119,8 +119,7 @@ std::optional<std::size_t> TextEnd(const Bytes& read, std::size_t start)
 
 // A failure, and only a failure, keeps its reason: the request it answers
 // and exactly the bytes read, with no reply named as such only when none came.
-std::string CheckReason(const ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange,
-                        bool ok)
+std::string CheckReason(const ZqProtocolo& protocolo, const FakeSerialDevice& line, const Exchange& exchange, bool ok)
 {
     const auto& failure = protocolo.LastFailure();
     if (ok || !failure)

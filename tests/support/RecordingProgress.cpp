@@ -1,6 +1,6 @@
 #include "RecordingProgress.h"
 
-#include "transfer/TransferTexts.h"
+#include "messages/TransferTexts.h"
 
 void RecordingProgress::Step(TransferStep step)
 {

@@ -470,6 +470,12 @@ TEST(TransferFailure, EachFailureNamesItsStepWhatWentWrongAndWhere)
             EXPECT_EQ(failure->exchange->received.empty(), c.fault == ExchangeFault::NoReply) << c.name;
         }
         EXPECT_EQ(failure->cause.empty(), c.kind != FailureKind::PortFailed) << c.name;
+        // The port's error keeps what it means, not only its text.
+        EXPECT_EQ(failure->port.has_value(), c.kind == FailureKind::PortFailed) << c.name;
+        if (failure->port) {
+            EXPECT_EQ(failure->port->kind, PortErrorKind::Failed) << c.name;
+            EXPECT_NE(failure->port->systemError, 0) << c.name;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/serial/SystemErrorText.h"
+#include "text/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 

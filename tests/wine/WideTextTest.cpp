@@ -1,4 +1,4 @@
-#include "WideText.h"
+#include "text/win32/WideText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/device/DeviceRun.h"
-#include "cli/output/AtomicFile.h"
-#include "cli/output/BackupFile.h"
-#include "cli/output/FilePaths.h"
-#include "cli/output/PrintableText.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/RunEnded.h"
-#include "cli/program/UsageError.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
+#include "cli/invocation/UsageError.h"
+#include "files/AtomicFile.h"
+#include "files/BackupFile.h"
+#include "files/FilePaths.h"
+#include "text/PrintableText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/program/CliEnvironment.h"
-#include "cli/program/Invocation.h"
+#include "cli/invocation/CliEnvironment.h"
+#include "cli/invocation/Invocation.h"
 
 // The commands; each returns the exit status, or raises RunEnded or
 // UsageError once it has told why it ends early.

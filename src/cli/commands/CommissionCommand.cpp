@@ -3,12 +3,12 @@
 #include "cli/commission/Commissioning.h"
 #include "cli/commission/Plan.h"
 #include "cli/commission/ReportFile.h"
-#include "cli/output/FileError.h"
-#include "cli/output/FilePaths.h"
-#include "cli/output/FileReading.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/RunEnded.h"
-#include "cli/program/UsageError.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
+#include "cli/invocation/UsageError.h"
+#include "files/FileError.h"
+#include "files/FilePaths.h"
+#include "files/FileReading.h"
 
 namespace {
 

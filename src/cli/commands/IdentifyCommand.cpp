@@ -1,8 +1,8 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/device/DeviceRun.h"
+#include "cli/invocation/ExitStatus.h"
 #include "cli/output/ResultOutput.h"
-#include "cli/program/ExitStatus.h"
 
 int RunIdentify(const Invocation& invocation, CliEnvironment& env)
 {

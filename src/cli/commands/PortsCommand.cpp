@@ -1,14 +1,14 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/commands/PortProbe.h"
+#include "cli/device/PortProbe.h"
 #include "cli/device/StopPoint.h"
-#include "cli/output/FilePaths.h"
-#include "cli/output/JsonFields.h"
-#include "cli/output/PrintableText.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/RunEnded.h"
-#include "cli/program/UsageError.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
+#include "cli/invocation/UsageError.h"
+#include "files/FilePaths.h"
+#include "files/JsonFields.h"
 #include "protocol/FrameTrace.h"
+#include "text/PrintableText.h"
 
 #include <filesystem>
 

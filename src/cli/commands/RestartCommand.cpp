@@ -1,7 +1,7 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/device/DeviceRun.h"
-#include "cli/program/ExitStatus.h"
+#include "cli/invocation/ExitStatus.h"
 
 int RunRestart(const Invocation& invocation, CliEnvironment& env)
 {

@@ -2,12 +2,13 @@
 
 #include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceRun.h"
-#include "cli/output/BackupFile.h"
-#include "cli/output/FilePaths.h"
-#include "cli/output/PrintableText.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/UsageError.h"
 #include "cli/parameters/Assignments.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/UsageError.h"
+#include "files/BackupFile.h"
+#include "files/BackupRefused.h"
+#include "files/FilePaths.h"
+#include "text/PrintableText.h"
 
 #include <stdexcept>
 
@@ -58,11 +59,21 @@ std::vector<std::uint8_t> BlockToWrite(const Backup& backup, const std::vector<s
     return block;
 }
 
+// A file that is no backup is an input error: nothing is sent.
+Backup LoadOrRefuse(const std::filesystem::path& path)
+{
+    try {
+        return LoadBackup(path);
+    } catch (const BackupRefused& e) {
+        throw UsageError(e.what());
+    }
+}
+
 }
 
 int RunRestore(const Invocation& invocation, CliEnvironment& env)
 {
-    const Backup backup = LoadBackup(PathFromUtf8(invocation.operands.front()));
+    const Backup backup = LoadOrRefuse(PathFromUtf8(invocation.operands.front()));
     const std::vector<std::uint8_t> block = BlockToWrite(backup, invocation.operands);
     DeviceRun run(invocation, env);
     run.Write(block, SameKind(backup));

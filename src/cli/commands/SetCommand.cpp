@@ -3,9 +3,9 @@
 #include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceChecks.h"
 #include "cli/device/DeviceRun.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
 #include "cli/parameters/Assignments.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/RunEnded.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #include "cli/commands/Commands.h"
 
 #include "cli/device/DeviceRun.h"
+#include "cli/invocation/ExitStatus.h"
 #include "cli/output/ResultOutput.h"
-#include "cli/parameters/ParameterValue.h"
-#include "cli/program/ExitStatus.h"
+#include "config/ParameterValue.h"
 
 int RunShow(const Invocation& invocation, CliEnvironment& env)
 {

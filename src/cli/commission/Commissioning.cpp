@@ -3,11 +3,11 @@
 #include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceChecks.h"
 #include "cli/device/DeviceRun.h"
-#include "cli/output/PrintableText.h"
-#include "cli/parameters/ParameterValue.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/RunEnded.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
 #include "config/Configuracoes.h"
+#include "config/ParameterValue.h"
+#include "text/PrintableText.h"
 
 #include <algorithm>
 #include <ctime>

@@ -3,8 +3,8 @@
 #include "cli/commission/LineSight.h"
 #include "cli/commission/Plan.h"
 #include "cli/commission/ReportFile.h"
-#include "cli/program/CliEnvironment.h"
-#include "cli/program/Invocation.h"
+#include "cli/invocation/CliEnvironment.h"
+#include "cli/invocation/Invocation.h"
 #include "protocol/FrameTrace.h"
 
 #include <chrono>

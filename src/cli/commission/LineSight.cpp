@@ -1,7 +1,7 @@
 #include "cli/commission/LineSight.h"
 
-#include "cli/commands/PortProbe.h"
-#include "cli/output/PrintableText.h"
+#include "cli/device/PortProbe.h"
+#include "text/PrintableText.h"
 
 LineSight LookAtLine(const std::string& port, std::string_view model, const std::function<bool()>& stopRequested,
                      FrameObserver* trace)

@@ -1,10 +1,10 @@
 #include "cli/commission/Plan.h"
 
-#include "cli/commission/CsvTable.h"
 #include "cli/commission/PlanText.h"
+#include "cli/invocation/UsageError.h"
 #include "cli/parameters/ParameterText.h"
-#include "cli/program/UsageError.h"
 #include "config/Modelos.h"
+#include "files/CsvTable.h"
 
 #include <algorithm>
 #include <map>

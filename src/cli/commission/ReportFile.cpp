@@ -1,12 +1,12 @@
 #include "cli/commission/ReportFile.h"
 
-#include "cli/commission/CsvTable.h"
 #include "cli/commission/PlanText.h"
-#include "cli/output/AppendToDisk.h"
-#include "cli/output/FileError.h"
-#include "cli/output/FilePaths.h"
-#include "cli/output/FileReading.h"
-#include "cli/program/UsageError.h"
+#include "cli/invocation/UsageError.h"
+#include "files/AppendToDisk.h"
+#include "files/CsvTable.h"
+#include "files/FileError.h"
+#include "files/FilePaths.h"
+#include "files/FileReading.h"
 
 #include <algorithm>
 

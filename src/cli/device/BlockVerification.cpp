@@ -2,7 +2,7 @@
 
 #include "cli/device/DeviceChecks.h"
 #include "cli/device/DeviceRun.h"
-#include "cli/program/ExitStatus.h"
+#include "cli/invocation/ExitStatus.h"
 #include "config/Configuracoes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "cli/device/ConsoleProgress.h"
 
 #include "cli/device/ProgressLine.h"
-#include "transfer/TransferTexts.h"
+#include "messages/TransferTexts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/program/CliEnvironment.h"
+#include "cli/invocation/CliEnvironment.h"
 #include "transfer/TransferProgress.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "cli/device/DeviceChecks.h"
 
-#include "cli/program/ExitStatus.h"
+#include "cli/invocation/ExitStatus.h"
 
 DeviceRun::Check SuitsVariant(const std::vector<Assignment>& assignments)
 {

@@ -1,14 +1,14 @@
 #include "cli/device/DeviceRun.h"
 
-#include "cli/device/FailureCause.h"
-#include "cli/device/PortHint.h"
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
 #include "cli/output/ErrorJson.h"
-#include "cli/output/JsonFields.h"
-#include "cli/program/ExitStatus.h"
-#include "cli/program/RunEnded.h"
+#include "files/JsonFields.h"
+#include "messages/FailureCause.h"
+#include "messages/PortHint.h"
+#include "messages/TransferTexts.h"
 #include "platform/serial/SerialPortError.h"
 #include "transfer/Transfer.h"
-#include "transfer/TransferTexts.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
         connection_.Open();
     } catch (const SerialPortError& e) {
         progress_.Say(invocation.port + ": " + e.what());
-        progress_.Say(invocation.port + ": " + PortHint(e));
+        progress_.Say(invocation.port + ": " + PortHint(e.Fault()));
         if (json_)
             env_.out << JsonText(OpenErrorJson(e.what()));
         throw RunEnded(ExitStatus::Failure);

@@ -2,8 +2,8 @@
 
 #include "cli/device/ConsoleProgress.h"
 #include "cli/device/StopPoint.h"
-#include "cli/program/CliEnvironment.h"
-#include "cli/program/Invocation.h"
+#include "cli/invocation/CliEnvironment.h"
+#include "cli/invocation/Invocation.h"
 #include "protocol/DeviceConnection.h"
 #include "protocol/FrameTrace.h"
 #include "transfer/DeviceIdentity.h"

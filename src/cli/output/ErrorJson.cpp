@@ -1,6 +1,6 @@
 #include "cli/output/ErrorJson.h"
 
-#include "cli/device/FailureCause.h"
+#include "messages/FailureCause.h"
 
 namespace {
 

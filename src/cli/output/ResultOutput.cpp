@@ -1,7 +1,8 @@
 #include "cli/output/ResultOutput.h"
 
-#include "cli/output/JsonFields.h"
-#include "cli/output/PrintableText.h"
+#include "cli/parameters/ParameterText.h"
+#include "files/JsonFields.h"
+#include "text/PrintableText.h"
 
 namespace {
 
@@ -11,6 +12,24 @@ nlohmann::ordered_json IdentityObject(const std::string& port, const DeviceIdent
     object["port"] = port;
     AddIdentity(object, identity);
     return object;
+}
+
+// "Velocidade: 38400 bps", "DeviceID: 1234": the dialog's label and the value
+// as stored, with a short note where the dialog could not show it as it is
+// (a speed it does not offer, a value outside its range).
+std::string Line(const ParameterValue& v)
+{
+    std::string line = std::string(v.parameter->label) + ": ";
+    if (!v.value)
+        return line + "(fora do bloco de configuração, curto demais)";
+    line += std::to_string(*v.value);
+    if (v.parameter->speed)
+        line += " bps";
+    if (v.parameter->Allows(*v.value))
+        return line;
+    if (v.parameter->speed)
+        return line + " (velocidade fora das oferecidas: " + AllowedText(*v.parameter) + ")";
+    return line + " (fora da faixa " + AllowedText(*v.parameter) + ")";
 }
 
 }
@@ -38,5 +57,5 @@ void PrintParameters(std::ostream& out, const std::string& port, const DeviceIde
         return;
     }
     for (const ParameterValue& v : values)
-        out << v.Line() << "\n";
+        out << Line(v) << "\n";
 }

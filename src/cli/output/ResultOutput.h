@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/parameters/ParameterValue.h"
+#include "config/ParameterValue.h"
 #include "transfer/DeviceIdentity.h"
 
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "cli/parameters/Assignments.h"
 
+#include "cli/invocation/UsageError.h"
 #include "cli/parameters/ParameterText.h"
-#include "cli/program/UsageError.h"
 #include "config/Configuracoes.h"
 #include "config/Modelos.h"
 

@@ -1,7 +1,7 @@
 #include "cli/parameters/ParameterText.h"
 
-#include "cli/output/Alternatives.h"
 #include "config/Baudrates.h"
+#include "messages/Alternatives.h"
 
 std::string AllowedText(const Parameter& parameter)
 {

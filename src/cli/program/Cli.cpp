@@ -1,11 +1,11 @@
 #include "cli/program/Cli.h"
 
+#include "cli/invocation/ExitStatus.h"
+#include "cli/invocation/RunEnded.h"
+#include "cli/invocation/UsageError.h"
 #include "cli/program/CommandLine.h"
 #include "cli/program/CommandTable.h"
-#include "cli/program/ExitStatus.h"
 #include "cli/program/HelpText.h"
-#include "cli/program/RunEnded.h"
-#include "cli/program/UsageError.h"
 #include "platform/serial/SerialPort.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "cli/program/CommandLine.h"
 
-#include "cli/output/Alternatives.h"
+#include "cli/invocation/UsageError.h"
 #include "cli/program/CommandTable.h"
-#include "cli/program/UsageError.h"
+#include "messages/Alternatives.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/program/Invocation.h"
+#include "cli/invocation/Invocation.h"
 
 #include <string>
 #include <vector>

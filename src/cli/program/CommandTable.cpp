@@ -1,7 +1,7 @@
 #include "cli/program/CommandTable.h"
 
 #include "cli/commands/Commands.h"
-#include "cli/program/UsageError.h"
+#include "cli/invocation/UsageError.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/program/CliEnvironment.h"
-#include "cli/program/Invocation.h"
+#include "cli/invocation/CliEnvironment.h"
+#include "cli/invocation/Invocation.h"
 
 #include <span>
 #include <string>

@@ -1,11 +1,11 @@
 // kv38t: the desktop tool's work from the command line, for scripts and
 // batches of devices.
 
+#include "cli/console/CommandArguments.h"
+#include "cli/console/Console.h"
+#include "cli/console/ConsoleSession.h"
+#include "cli/console/StopSignals.h"
 #include "cli/program/Cli.h"
-#include "cli/program/CommandArguments.h"
-#include "cli/program/Console.h"
-#include "cli/program/ConsoleSession.h"
-#include "cli/program/StopSignals.h"
 
 #include <iostream>
 

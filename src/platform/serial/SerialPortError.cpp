@@ -1,7 +1,7 @@
 #include "SerialPortError.h"
 
 #include "OpenErrorKind.h"
-#include "SystemErrorText.h"
+#include "text/SystemErrorText.h"
 
 namespace {
 
@@ -12,32 +12,30 @@ std::string OpenFailureText(int systemError)
 
 }
 
-SerialPortError::SerialPortError(const std::string& text, PortErrorKind kind, int systemError,
-                                 std::optional<PortHolder> holder)
+SerialPortError::SerialPortError(const std::string& text, PortFault fault)
     : std::runtime_error(text)
-    , kind_(kind)
-    , systemError_(systemError)
-    , holder_(std::move(holder))
+    , fault_(std::move(fault))
 {
 }
 
 SerialPortError SerialPortError::OpenFailed(int systemError)
 {
-    return { OpenFailureText(systemError), OpenErrorKind(systemError), systemError };
+    return { OpenFailureText(systemError), { OpenErrorKind(systemError), systemError, std::nullopt } };
 }
 
 SerialPortError SerialPortError::Locked(int systemError, std::optional<PortHolder> holder)
 {
-    return { OpenFailureText(systemError), PortErrorKind::InUse, systemError, std::move(holder) };
+    return { OpenFailureText(systemError), { PortErrorKind::InUse, systemError, std::move(holder) } };
 }
 
 SerialPortError SerialPortError::TransferFailed(const std::string& operation, int systemError)
 {
-    return { "Unable to " + operation + " com port: " + SystemErrorText(systemError), PortErrorKind::Failed,
-             systemError };
+    return { "Unable to " + operation + " com port: " + SystemErrorText(systemError),
+             { PortErrorKind::Failed, systemError, std::nullopt } };
 }
 
 SerialPortError SerialPortError::NotOpen(const std::string& operation)
 {
-    return { "Unable to " + operation + " com port: the port is not open", PortErrorKind::NotOpen, 0 };
+    return { "Unable to " + operation + " com port: the port is not open",
+             { PortErrorKind::NotOpen, 0, std::nullopt } };
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "PortErrorKind.h"
-#include "PortHolder.h"
+#include "PortFault.h"
 
 #include <optional>
 #include <stdexcept>
@@ -26,16 +25,14 @@ public:
     // Names the operation tried on a closed port.
     static SerialPortError NotOpen(const std::string& operation);
 
-    PortErrorKind Kind() const noexcept { return kind_; }
+    PortErrorKind Kind() const noexcept { return fault_.kind; }
     // The system's error number; 0 for a port used while closed.
-    int SystemError() const noexcept { return systemError_; }
-    const std::optional<PortHolder>& Holder() const noexcept { return holder_; }
+    int SystemError() const noexcept { return fault_.systemError; }
+    const std::optional<PortHolder>& Holder() const noexcept { return fault_.holder; }
+    const PortFault& Fault() const noexcept { return fault_; }
 
 private:
-    SerialPortError(const std::string& text, PortErrorKind kind, int systemError,
-                    std::optional<PortHolder> holder = std::nullopt);
+    SerialPortError(const std::string& text, PortFault fault);
 
-    PortErrorKind kind_;
-    int systemError_;
-    std::optional<PortHolder> holder_;
+    PortFault fault_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SimulatedDevice.h"
-#include "cli/commission/CsvTable.h"
 #include "config/Campo.h"
+#include "files/CsvTable.h"
 
 #include <cstdint>
 #include <filesystem>

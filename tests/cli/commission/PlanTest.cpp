@@ -2,7 +2,7 @@
 // before any port is opened, each problem named by its row and column.
 
 #include "cli/commission/Plan.h"
-#include "cli/commission/CsvTable.h"
+#include "files/CsvTable.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"
 

@@ -3,8 +3,8 @@
 #include "DevicePath.h"
 #include "LineSettings.h"
 #include "PortCommControl.h"
-#include "WideText.h"
 #include "platform/serial/SerialPortError.h"
+#include "text/win32/WideText.h"
 
 #include <algorithm>
 

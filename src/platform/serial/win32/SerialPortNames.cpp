@@ -1,7 +1,7 @@
 #include "platform/serial/SerialPortNames.h"
 
-#include "WideText.h"
 #include "platform/serial/PortNameOrder.h"
+#include "text/win32/WideText.h"
 
 #include <windows.h>
 

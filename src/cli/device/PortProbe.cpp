@@ -1,0 +1,66 @@
+#include "cli/device/PortProbe.h"
+
+#include "cli/output/ErrorJson.h"
+#include "messages/PortHint.h"
+#include "messages/TransferTexts.h"
+#include "platform/serial/SerialPortError.h"
+#include "protocol/DeviceConnection.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferProgress.h"
+
+namespace {
+
+// Shows nothing: the results are the probe's output.
+class SilentProgress final : public TransferProgress {
+public:
+    void Step(TransferStep) override {}
+    void Maximum(int) override {}
+    void Position(int) override {}
+    void Failed(const TransferFailure&) override {}
+    void Done() override {}
+};
+
+bool LeavesAWholeIdentification(FailureKind kind)
+{
+    return kind == FailureKind::UnknownModel || kind == FailureKind::UnsupportedLayout;
+}
+
+}
+
+PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRequested, FrameObserver* trace)
+{
+    PortProbe probe;
+    probe.port = port;
+    DeviceConnection connection(port);
+    connection.Link().SetObserver(trace);
+    try {
+        connection.Open();
+    } catch (const SerialPortError& e) {
+        probe.status = e.what();
+        probe.hint = PortHint(e.Fault());
+        probe.portError = e.Kind();
+        probe.failure = PortFailureName;
+        return probe;
+    }
+    SilentProgress progress;
+    Transfer transfer(connection.Protocolo(), progress, { stopRequested, {} });
+    switch (transfer.Identify()) {
+    case TransferOutcome::Done:
+        probe.identity = transfer.Identity();
+        break;
+    case TransferOutcome::Stopped:
+        probe.stopped = true;
+        break;
+    default: {
+        const TransferFailure& failure = *transfer.Failure();
+        if (LeavesAWholeIdentification(failure.kind))
+            probe.identity = transfer.Identity();
+        probe.status = std::string(StatusText(failure)) + (failure.cause.empty() ? "" : " (" + failure.cause + ")");
+        if (failure.port)
+            probe.hint = PortHint(*failure.port);
+        probe.failure = FailureName(failure);
+        break;
+    }
+    }
+    return probe;
+}

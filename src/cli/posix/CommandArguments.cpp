@@ -1,6 +1,0 @@
-#include "cli/program/CommandArguments.h"
-
-std::vector<std::string> CommandArguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv + 1, argv + argc);
-}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "transfer/DeviceIdentity.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A device's whole configuration block and what the device reported with it.
+struct Backup {
+    DeviceIdentity identity;
+    std::vector<std::uint8_t> block;
+};
+
+// The largest block backup takes, so that every backup made can be restored.
+inline constexpr std::size_t BackupBlockLimit = 256 * 1024;
+// A larger file is no backup of this tool's: the largest one written holds
+// the block's hex (twice the block) and a few hundred bytes more.
+inline constexpr std::size_t BackupFileLimit = 1024 * 1024;
+
+// The file's text, JSON: format "kv38t-backup", formatVersion 2, model,
+// version, layout, size, the block in lower-case hex, its blockCrc32, and
+// the variant's parameters decoded for people to read.
+std::string BackupText(const Backup& backup);
+
+// Reads a file's text strictly, in format version 2 or in version 1 (no
+// checksum): the format and its version, a model and a layout this tool
+// knows, a block of hex digits exactly size bytes long, and in version 2
+// its checksum; no key twice, no key the version does not have, and
+// parameters exactly as the block decodes, since the block alone is
+// restored. Raises BackupRefused naming what is wrong.
+Backup ParseBackup(std::string_view text);
+
+// ParseBackup of a file of at most BackupFileLimit bytes; BackupRefused names the
+// file and what is wrong with it, or why it cannot be read.
+Backup LoadBackup(const std::filesystem::path& path);

@@ -1,0 +1,124 @@
+#include "files/CsvTable.h"
+
+#include <algorithm>
+
+namespace {
+
+char SeparatorOf(std::string_view text)
+{
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == ';' || c == ','))
+            return c;
+        else if (!quoted && c == '\n')
+            break;
+    }
+    return ';';
+}
+
+bool AllEmpty(const std::vector<std::string>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+}
+
+// Reads the records one character at a time; a quote opens a quoted field
+// only at the field's start.
+class Reader {
+public:
+    Reader(std::string_view text, char separator)
+        : text_(text)
+        , separator_(separator)
+    {
+    }
+
+    std::vector<CsvTable::Record> Records()
+    {
+        while (at_ < text_.size())
+            ReadRecord();
+        return std::move(records_);
+    }
+
+private:
+    void ReadRecord()
+    {
+        ++number_;
+        std::vector<std::string> fields;
+        for (;;) {
+            fields.push_back(ReadField());
+            if (at_ >= text_.size() || text_[at_] == '\n') {
+                ++at_;
+                break;
+            }
+            ++at_; // the separator
+        }
+        if (!AllEmpty(fields))
+            records_.push_back({ number_, std::move(fields) });
+    }
+
+    std::string ReadField()
+    {
+        if (at_ < text_.size() && text_[at_] == '"')
+            return ReadQuoted();
+        std::string field;
+        while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n') {
+            if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') {
+                ++at_;
+                continue;
+            }
+            field += text_[at_++];
+        }
+        return field;
+    }
+
+    std::string ReadQuoted()
+    {
+        std::string field;
+        ++at_;
+        for (;;) {
+            if (at_ >= text_.size())
+                throw CsvError(number_, "aspas abertas e não fechadas");
+            const char c = text_[at_++];
+            if (c != '"') {
+                field += c;
+            } else if (at_ < text_.size() && text_[at_] == '"') {
+                field += '"';
+                ++at_;
+            } else {
+                break;
+            }
+        }
+        if (at_ < text_.size() && text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')
+            ++at_;
+        if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n')
+            throw CsvError(number_, "texto depois das aspas que fecham um campo");
+        return field;
+    }
+
+    std::string_view text_;
+    char separator_;
+    std::size_t at_ = 0;
+    int number_ = 0;
+    std::vector<CsvTable::Record> records_;
+};
+
+}
+
+CsvTable ReadCsv(std::string_view text)
+{
+    CsvTable table;
+    table.separator = SeparatorOf(text);
+    table.records = Reader(text, table.separator).Records();
+    return table;
+}
+
+std::string CsvField(std::string_view text, char separator)
+{
+    if (text.find_first_of(std::string { separator, '"', '\r', '\n' }) == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}

@@ -1,0 +1,47 @@
+#include "files/posix/DiskWrite.h"
+
+#include "files/FileError.h"
+#include "text/SystemErrorText.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+void WriteAll(int fd, std::string_view content)
+{
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            FailWithSystemError(errno);
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}
+
+void WriteAndClose(int fd, std::string_view content)
+{
+    int error = 0;
+    try {
+        WriteAll(fd, content);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        FailWithSystemError(error);
+}
+
+void FailWithSystemError(int error)
+{
+    if (error == EEXIST)
+        throw FileExists(SystemErrorText(error));
+    throw FileError(SystemErrorText(error));
+}

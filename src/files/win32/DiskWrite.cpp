@@ -1,0 +1,32 @@
+#include "files/win32/DiskWrite.h"
+
+#include "files/FileError.h"
+#include "text/SystemErrorText.h"
+
+#include <algorithm>
+
+[[noreturn]] void FailWithSystemError(DWORD error)
+{
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        throw FileExists(SystemErrorText(static_cast<int>(error)));
+    throw FileError(SystemErrorText(static_cast<int>(error)));
+}
+
+void WriteAndClose(HANDLE file, std::string_view content)
+{
+    DWORD error = 0;
+    while (error == 0 && !content.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1 << 20));
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr))
+            error = GetLastError();
+        else if (written == 0)
+            error = ERROR_WRITE_FAULT;
+        content.remove_prefix(written);
+    }
+    if (error == 0 && !FlushFileBuffers(file))
+        error = GetLastError();
+    CloseHandle(file);
+    if (error != 0)
+        FailWithSystemError(error);
+}

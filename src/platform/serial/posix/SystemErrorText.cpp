@@ -1,8 +1,0 @@
-#include "platform/serial/SystemErrorText.h"
-
-#include <cstring>
-
-std::string SystemErrorText(int systemError)
-{
-    return std::strerror(systemError);
-}
