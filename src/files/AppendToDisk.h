@@ -7,6 +7,7 @@
 
 // Adds bytes at the end of the file, creating it when it is not there, and
 // brings them to the disk before returning, so that a line added survives a
-// crash or a pulled plug that follows. Raises FileError with the system's
-// text.
+// crash or a pulled plug that follows; a line that cannot go whole is taken
+// out again. Programs that share the file hold a FileLock around it. Raises
+// FileError with the system's text.
 void AppendToDisk(const std::filesystem::path& path, std::string_view bytes);

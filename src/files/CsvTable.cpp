@@ -122,3 +122,26 @@ std::string CsvField(std::string_view text, char separator)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
+
+std::string CsvRecord(const std::vector<std::string>& fields, char separator)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i == 0 ? "" : std::string(1, separator)) + CsvField(fields[i], separator);
+    return line + "\r\n";
+}
+
+std::string GuardedCell(std::string_view text)
+{
+    constexpr std::string_view leads = "=+-@\t\r'";
+    if (!text.empty() && leads.find(text.front()) != std::string_view::npos)
+        return "'" + std::string(text);
+    return std::string(text);
+}
+
+std::string SpreadsheetText(std::string_view cell)
+{
+    if (cell.starts_with('\''))
+        cell.remove_prefix(1);
+    return std::string(cell);
+}

@@ -44,3 +44,12 @@ CsvTable ReadCsv(std::string_view text);
 // The field as a record of the separator's holds it: quoted when it holds
 // the separator, a quote or a line end.
 std::string CsvField(std::string_view text, char separator);
+// The fields as one record, ended by CRLF as spreadsheets write it.
+std::string CsvRecord(const std::vector<std::string>& fields, char separator);
+
+// A text cell for a table a spreadsheet opens: one that begins with "=",
+// "+", "-", "@", a tab or a CR would be taken for a formula, and one that
+// begins with "'" would lose it, so both get a leading "'" (the common
+// advice against formula injection). SpreadsheetText gives the text back.
+std::string GuardedCell(std::string_view text);
+std::string SpreadsheetText(std::string_view cell);

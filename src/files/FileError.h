@@ -20,3 +20,23 @@ class FileExists : public FileError {
 public:
     using FileError::FileError;
 };
+
+// A file that another program holds for its own use.
+class FileInUse : public FileError {
+public:
+    // holderProcess 0: the holder is not known; the program's name may be
+    // empty, and is another program's text.
+    FileInUse(const std::string& text, int holderProcess, std::string holderProgram)
+        : FileError(text)
+        , holderProcess_(holderProcess)
+        , holderProgram_(std::move(holderProgram))
+    {
+    }
+
+    int HolderProcess() const { return holderProcess_; }
+    const std::string& HolderProgram() const { return holderProgram_; }
+
+private:
+    int holderProcess_;
+    std::string holderProgram_;
+};

@@ -394,7 +394,8 @@ TEST(CliRestore, AFileOfFormatVersion1IsStillRestoredAndCheckedAsStrictly)
     TempFolder folder;
     WriteFile(folder / "v1.json", version1.dump(2));
     sim::PtyDevice device(AllKinds[1].Settings());
-    const CliResult result = RunKv38t({ "-p", device.PortPath(), "restore", (folder / "v1.json").string() });
+    const CliResult result = RunKv38t(
+        { "-p", device.PortPath(), "restore", (folder / "v1.json").string(), "--no-history" });
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Exchanges(device.Device()), "IWWWS");
     EXPECT_EQ(device.Device().SavedBlock(), Numbered(300, 5));

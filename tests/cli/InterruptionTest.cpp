@@ -160,7 +160,7 @@ TEST(CliInterruption, ASignalDuringARestoresWriteSendsNoSaveAndLeavesTheFileAsIt
 
         sim::PtyDevice target(AllKinds[3].Settings(Numbered(300, 50)));
         const ChildProcess::Ended ended = SignalledRun(
-            target, { "-p", target.PortPath(), "restore", file, "--restart" }, signal, 'W', 2);
+            target, { "-p", target.PortPath(), "restore", file, "--restart", "--no-history" }, signal, 'W', 2);
         EXPECT_EQ(ended.status, 130) << signal;
         EXPECT_EQ(Exchanges(target.Device()), "IWW") << signal;
         EXPECT_EQ(target.Device().SaveCount(), 0) << signal;
@@ -203,8 +203,9 @@ TEST(CliInterruption, ASignalWhileStandardErrorsReaderIsGoneEndsTheRunAsInterrup
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     close(fds[0]);
     sim::PtyDevice target(AllKinds[1].Settings(Numbered(300, 50)));
-    const ChildProcess::Ended ended = SignalledRun(target, { "-p", target.PortPath(), "restore", file, "--restart" },
-                                                   SIGINT, 'W', 2, ChildProcess::Output::To(fds[1]));
+    const ChildProcess::Ended ended = SignalledRun(
+        target, { "-p", target.PortPath(), "restore", file, "--restart", "--no-history" }, SIGINT, 'W', 2,
+        ChildProcess::Output::To(fds[1]));
     close(fds[1]);
     EXPECT_EQ(ended.status, 130);
     EXPECT_EQ(Exchanges(target.Device()), "IWW");

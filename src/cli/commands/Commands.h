@@ -13,3 +13,5 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env);
 int RunRestore(const Invocation& invocation, CliEnvironment& env);
 int RunRestart(const Invocation& invocation, CliEnvironment& env);
 int RunCommission(const Invocation& invocation, CliEnvironment& env);
+int RunHistory(const Invocation& invocation, CliEnvironment& env);
+int RunUndo(const Invocation& invocation, CliEnvironment& env);

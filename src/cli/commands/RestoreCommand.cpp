@@ -2,6 +2,7 @@
 
 #include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceRun.h"
+#include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/UsageError.h"
 #include "cli/parameters/Assignments.h"
@@ -76,13 +77,19 @@ int RunRestore(const Invocation& invocation, CliEnvironment& env)
     const Backup backup = LoadOrRefuse(PathFromUtf8(invocation.operands.front()));
     const std::vector<std::uint8_t> block = BlockToWrite(backup, invocation.operands);
     DeviceRun run(invocation, env);
-    run.Write(block, SameKind(backup));
-    if (invocation.verify)
-        VerifyWritten(run, block);
-    if (run.Identity().Versao != backup.identity.Versao)
-        run.Say("Nota: a versão do equipamento (" + Printable(run.Identity().Versao) + ") difere da do backup ("
-                + Printable(backup.identity.Versao) + ").");
-    if (invocation.restart)
-        run.Restart();
-    return ExitStatus::Ok;
+    // What the device holds now, for the history; without it, nothing is read.
+    std::vector<std::uint8_t> before;
+    if (!invocation.noHistory)
+        before = run.Read(SameKind(backup));
+    WriteHistory history(invocation, env, run, "kv38t restore", before);
+    return history.Around(block, [&] {
+        run.Write(block, SameKind(backup));
+        if (invocation.verify)
+            VerifyWritten(run, block);
+        if (run.Identity().Versao != backup.identity.Versao)
+            run.Say("Nota: a versão do equipamento (" + Printable(run.Identity().Versao) + ") difere da do backup ("
+                    + Printable(backup.identity.Versao) + ").");
+        if (invocation.restart)
+            run.Restart();
+    });
 }

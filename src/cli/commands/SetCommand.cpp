@@ -3,6 +3,7 @@
 #include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceChecks.h"
 #include "cli/device/DeviceRun.h"
+#include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/parameters/Assignments.h"
@@ -14,6 +15,7 @@ int RunSet(const Invocation& invocation, CliEnvironment& env)
     const std::vector<Assignment> assignments = ParseAssignments(invocation.operands);
     DeviceRun run(invocation, env);
     std::vector<std::uint8_t> block = run.Read(SuitsVariant(assignments));
+    const std::vector<std::uint8_t> before = block;
     const DeviceIdentity read = run.Identity();
     try {
         ApplyAssignments(assignments, block, read.VersaoConfig);
@@ -21,10 +23,12 @@ int RunSet(const Invocation& invocation, CliEnvironment& env)
         run.Say(std::string("Nada foi gravado: ") + e.what() + ".");
         throw RunEnded(ExitStatus::Failure);
     }
-    run.Write(block, SameDevice(read));
-    if (invocation.verify)
-        VerifyWritten(run, block);
-    if (invocation.restart)
-        run.Restart();
-    return ExitStatus::Ok;
+    WriteHistory history(invocation, env, run, "kv38t set", before);
+    return history.Around(block, [&] {
+        run.Write(block, SameDevice(read));
+        if (invocation.verify)
+            VerifyWritten(run, block);
+        if (invocation.restart)
+            run.Restart();
+    });
 }

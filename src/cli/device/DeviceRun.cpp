@@ -83,12 +83,14 @@ void DeviceRun::Restart()
     } catch (const SerialPortError& e) {
         // The port itself failed: a failure like any other, not a device
         // that kept silent.
+        restart_ = RestartResult::PortFailed;
         const std::string failed = std::string(saved_ ? "As configurações foram salvas, mas a" : "A")
             + " porta falhou durante o pedido de reinício.";
         progress_.Say(failed);
         ending_ = failed + " ";
         End(e.what(), ExitStatus::Failure);
     }
+    restart_ = confirmed ? RestartResult::Confirmed : RestartResult::Unconfirmed;
     if (confirmed) {
         progress_.Say("Equipamento reiniciado.");
         return;
@@ -133,6 +135,7 @@ void DeviceRun::Conclude(TransferOutcome outcome, const Transfer& transfer, cons
     case TransferOutcome::Failed:
         Failed(*transfer.Failure());
     case TransferOutcome::Refused:
+        refused_ = true;
         End(refusal->message, refusal->status);
     case TransferOutcome::Stopped:
         Interrupted(Where());
@@ -142,6 +145,7 @@ void DeviceRun::Conclude(TransferOutcome outcome, const Transfer& transfer, cons
 // The failed step's text is out already; why it failed follows.
 void DeviceRun::Failed(const TransferFailure& failure)
 {
+    failure_ = failure;
     ending_ = StatusText(failure);
     if (const std::string line = CauseLine(failure, identity_); !line.empty()) {
         progress_.Say(line);
@@ -155,6 +159,24 @@ void DeviceRun::Failed(const TransferFailure& failure)
 void DeviceRun::Interrupted(StopPoint point)
 {
     End(point.Describe(), ExitStatus::Interrupted);
+}
+
+WriteOutcome DeviceRun::WriteEnding() const
+{
+    WriteOutcome outcome;
+    outcome.restart = restart_;
+    outcome.failure = failure_;
+    if (saved_)
+        outcome.result = WriteResult::Saved;
+    else if (failure_)
+        outcome.result = WriteResult::Failed;
+    else if (refused_)
+        outcome.result = WriteResult::Refused;
+    // Why the run ended, in its own words, where neither the failed step nor
+    // the restart says it already: a stop, a refusal, a verification.
+    if (!failure_ && restart_ == RestartResult::NotAsked)
+        outcome.note = ending_;
+    return outcome;
 }
 
 // Where the transfer stopped, from its last report: it stops only before an

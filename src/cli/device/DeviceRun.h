@@ -4,6 +4,7 @@
 #include "cli/device/StopPoint.h"
 #include "cli/invocation/CliEnvironment.h"
 #include "cli/invocation/Invocation.h"
+#include "history/WriteOutcome.h"
 #include "protocol/DeviceConnection.h"
 #include "protocol/FrameTrace.h"
 #include "transfer/DeviceIdentity.h"
@@ -66,6 +67,9 @@ public:
 
     // What the device reported at the last identification.
     const DeviceIdentity& Identity() const { return identity_; }
+    // How the write went so far, or how it ended: saved or not, the restart,
+    // the failed step, and why the run ended where it did.
+    WriteOutcome WriteEnding() const;
 
 private:
     void Run(const Check& check, const std::function<TransferOutcome(Transfer&)>& steps);
@@ -82,6 +86,9 @@ private:
     DeviceConnection connection_;
     DeviceIdentity identity_;
     bool saved_ = false;
+    RestartResult restart_ = RestartResult::NotAsked;
+    std::optional<TransferFailure> failure_;
+    bool refused_ = false;
     std::string stopNote_;
     std::string ending_;
 };

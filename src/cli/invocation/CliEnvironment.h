@@ -2,6 +2,7 @@
 
 #include "platform/serial/SerialPortNames.h"
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,8 @@ struct CliEnvironment {
     std::function<bool()> stopRequested = [] { return false; };
     // Where the ports command looks for ports.
     SerialPortSearch portSearch;
+    // Where the history is kept; unset: the user's history folder.
+    std::function<std::filesystem::path()> historyFolder;
 
     // A whole line on standard error in one write, so that the lines of
     // runs sharing a log do not mix.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@ struct CommandSpec;
 struct Invocation {
     // Null until the command line names one.
     const CommandSpec* command = nullptr;
-    // Empty: the platform's default port.
+    // The port the command works on; empty: the platform's default.
     std::string port;
+    // Every port -p gave, in their order; commission works on them all.
+    std::vector<std::string> ports;
     // The command's own arguments: NAME=VALUE pairs, or the file (for
     // restore, followed by NAME=VALUE pairs to change in its block).
     std::vector<std::string> operands;
@@ -22,9 +25,14 @@ struct Invocation {
     bool trace = false;
     bool verify = false;
     bool noRestart = false;
+    bool noHistory = false;
     bool help = false;
     bool version = false;
     std::optional<std::string> linkFolder;
     // commission's report; unset: the one beside the plan.
     std::optional<std::string> report;
+    // history: only this DeviceID's writes.
+    std::optional<std::uint32_t> deviceId;
+    // history: remove what is older than this many days.
+    std::optional<int> pruneDays;
 };

@@ -12,8 +12,11 @@ namespace {
 
 int RunCommand(Invocation invocation, CliEnvironment& env)
 {
-    if (invocation.port.empty())
+    const PortUse ports = invocation.command->ports;
+    if (invocation.port.empty() && (ports == PortUse::One || ports == PortUse::Many)) {
         invocation.port = SerialPort::DefaultPortName;
+        invocation.ports = { invocation.port };
+    }
     return invocation.command->run(invocation, env);
 }
 
@@ -21,7 +24,7 @@ int Dispatch(const std::vector<std::string>& args, CliEnvironment& env)
 {
     const Invocation invocation = ParseCommandLine(args);
     if (invocation.help) {
-        env.out << HelpText();
+        env.out << (invocation.command ? CommandHelpText(*invocation.command) : HelpText());
         return ExitStatus::Ok;
     }
     if (invocation.version) {

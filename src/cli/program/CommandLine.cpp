@@ -31,6 +31,8 @@ std::string CommandNames()
     return Alternatives(names);
 }
 
+constexpr std::string_view HelpWord = "help";
+
 bool StartsWith(const std::string& text, std::string_view prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -94,7 +96,10 @@ public:
 private:
     void TakeOperand(const std::string& arg)
     {
-        if (invocation_.command == nullptr)
+        // "kv38t help COMMAND" is "kv38t COMMAND --help".
+        if (invocation_.command == nullptr && !invocation_.help && arg == HelpWord)
+            invocation_.help = true;
+        else if (invocation_.command == nullptr)
             invocation_.command = &CommandNamed(arg);
         else
             invocation_.operands.push_back(arg);
@@ -129,6 +134,10 @@ void CheckOptions(const CommandSpec& command, const std::vector<GivenOption>& gi
     for (const GivenOption& option : given)
         if (!(option.bit & command.options))
             Refuse("a opção " + option.spelling + " não se aplica ao comando " + std::string(command.name));
+    const auto ports = std::count_if(given.begin(), given.end(),
+                                     [](const GivenOption& option) { return option.bit == OptionBit::Port; });
+    if (ports > 1 && command.ports != PortUse::Many)
+        Refuse("uma porta por execução: -p foi dada mais de uma vez (só commission aceita várias)");
 }
 
 void CheckOperands(const CommandSpec& command, const std::vector<std::string>& operands)
@@ -162,9 +171,11 @@ void CheckOperands(const CommandSpec& command, const std::vector<std::string>& o
 Invocation ParseCommandLine(const std::vector<std::string>& args)
 {
     Reader reader(args);
-    const Invocation invocation = reader.Read();
+    Invocation invocation = reader.Read();
     if (invocation.help || invocation.version)
         return invocation;
+    if (!invocation.ports.empty())
+        invocation.port = invocation.ports.front();
     if (invocation.command == nullptr)
         Refuse("falta o comando: " + CommandNames());
     CheckOptions(*invocation.command, reader.Given());

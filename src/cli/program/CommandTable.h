@@ -19,7 +19,23 @@ inline constexpr unsigned Trace = 1u << 6;
 inline constexpr unsigned Verify = 1u << 7;
 inline constexpr unsigned Report = 1u << 8;
 inline constexpr unsigned NoRestart = 1u << 9;
+inline constexpr unsigned NoHistory = 1u << 10;
+inline constexpr unsigned Device = 1u << 11;
+inline constexpr unsigned Prune = 1u << 12;
 }
+
+// What a command does with -p.
+enum class PortUse {
+    // Takes no port.
+    None,
+    // Only to choose what it shows (history); no default.
+    Filter,
+    // Works on the device on one port, the platform's default when none is
+    // given.
+    One,
+    // Works on one port or several at once (commission).
+    Many,
+};
 
 // The operands a command takes after its name.
 enum class Operands {
@@ -38,12 +54,15 @@ struct CommandSpec {
     std::string_view usage;
     // Its description in --help; '\n' starts a line below.
     std::string_view summary;
+    // What its own help says below the summary: how it works and an example.
+    std::string_view details;
     Operands operands;
     // What the refusals call its file ("ARQUIVO", "PLANO"); empty when it
     // takes none.
     std::string_view file;
     // The OptionBit of every option it takes, besides --help and --version.
     unsigned options;
+    PortUse ports;
     // Returns the exit status, or raises RunEnded or UsageError once it has
     // told why it ends early.
     int (*run)(const Invocation&, CliEnvironment&);

@@ -15,6 +15,8 @@ execução; as opções podem vir antes ou depois do comando.
 
 Comandos:
 {COMMANDS}
+"kv38t help COMANDO" ou "kv38t COMANDO --help" mostra a ajuda de um comando.
+
 Opções:
 {OPTIONS}
 Parâmetros de set (NOME, valores permitidos, rótulo em show):
@@ -31,6 +33,8 @@ Exemplos:
   kv38t -p {PORT} restore modelo.json DeviceID=1235 StationAddress=6
   kv38t -p {PORT} commission quadros.csv
   kv38t -p {PORT} restart
+  kv38t history --device 1234
+  kv38t -p {PORT} undo --restart
 
 O progresso e os erros vão para a saída de erro, os resultados para a saída
 padrão. Ctrl-C deixa terminar a troca em curso e para antes da seguinte.
@@ -56,10 +60,11 @@ mesmo relatório pula as linhas já feitas.
 
 Códigos de saída:
   0    sucesso
-  1    falha do equipamento, da porta ou do arquivo de backup; em ports
-       --probe, nenhum equipamento respondeu em porta alguma; em
-       commission, alguma linha falhou
-  2    erro de uso ou de entrada; nada foi gravado no equipamento
+  1    falha do equipamento, da porta, do arquivo de backup ou do
+       histórico; em ports --probe, nenhum equipamento respondeu em porta
+       alguma; em commission, alguma linha falhou
+  2    erro de uso ou de entrada, ou undo recusado; nada foi gravado no
+       equipamento
   3    o equipamento não confirmou o reinício (em set e restore, depois
        de salvar as configurações; em commission, todas as linhas ok, mas
        algum reinício não confirmado)
@@ -106,10 +111,14 @@ std::string CommandLines()
     return lines;
 }
 
-std::string OptionLines()
+// The lines of the options with one of the bits, and of those every
+// command takes.
+std::string OptionLines(unsigned bits)
 {
     std::string lines;
     for (const OptionSpec& option : OptionSpecs()) {
+        if (option.bit != 0 && (option.bit & bits) == 0)
+            continue;
         std::string head = "  ";
         if (!option.shortSpelling.empty())
             head += std::string(option.shortSpelling) + ", ";
@@ -133,9 +142,23 @@ std::string HelpText()
 {
     std::string help = Help;
     ReplaceAll(help, "{COMMANDS}", CommandLines());
-    ReplaceAll(help, "{OPTIONS}", OptionLines());
+    ReplaceAll(help, "{OPTIONS}", OptionLines(~0u));
     ReplaceAll(help, "{PORT}", SerialPort::DefaultPortName);
     ReplaceAll(help, "{PARAMETERS}", ParameterLines(Modelos::KV38T_B) + ParameterLines(Modelos::KV38T_M));
+    return help;
+}
+
+std::string CommandHelpText(const CommandSpec& command)
+{
+    std::string usage = "Uso: kv38t ";
+    if (command.ports == PortUse::One)
+        usage += "[-p PORTA] ";
+    else if (command.ports == PortUse::Many)
+        usage += "[-p PORTA]... ";
+    usage += std::string(command.name) + (command.usage.empty() ? "" : " " + std::string(command.usage));
+    std::string help = usage + "\n\n" + std::string(command.summary) + "\n\n" + std::string(command.details)
+        + "\nOpções:\n" + OptionLines(command.options);
+    ReplaceAll(help, "{PORT}", SerialPort::DefaultPortName);
     return help;
 }
 

@@ -3,9 +3,9 @@
 #include "LockFileName.h"
 #include "LockedElsewhere.h"
 #include "PrivateEntry.h"
-#include "ProgramName.h"
 #include "StaleLock.h"
 #include "platform/serial/SerialPortError.h"
+#include "text/posix/ProgramName.h"
 
 #include <cerrno>
 #include <cstdio>

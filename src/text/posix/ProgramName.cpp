@@ -1,4 +1,4 @@
-#include "ProgramName.h"
+#include "text/posix/ProgramName.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,0 +1,19 @@
+#include "cli/device/HistoryPlace.h"
+
+#include "files/FileError.h"
+#include "files/FilePaths.h"
+#include "history/HistoryFolder.h"
+
+std::filesystem::path HistoryFolderOf(const CliEnvironment& env)
+{
+    return env.historyFolder ? env.historyFolder() : HistoryFolder();
+}
+
+std::string HistoryFolderText(const CliEnvironment& env)
+{
+    try {
+        return PathText(HistoryFolderOf(env));
+    } catch (const FileError& e) {
+        return std::string("(nenhuma pasta: ") + e.what() + ")";
+    }
+}

@@ -1,0 +1,50 @@
+#include "cli/device/WriteHistory.h"
+
+#include "cli/device/DeviceRun.h"
+#include "cli/device/HistoryPlace.h"
+#include "cli/invocation/ExitStatus.h"
+#include "files/FileError.h"
+#include "files/FilePaths.h"
+#include "history/History.h"
+
+WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, DeviceRun& run, std::string program,
+                           std::span<const std::uint8_t> before)
+    : env_(env)
+    , run_(run)
+{
+    if (invocation.noHistory)
+        return;
+    try {
+        History history(HistoryFolderOf(env));
+        kept_.emplace(history.Keep({ std::move(program), invocation.port }, run.Identity(), before));
+    } catch (const FileError& e) {
+        run.End("O histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
+                    + ". Nada foi gravado no equipamento; para gravar sem guardar o que ele tinha, use --no-history.",
+                ExitStatus::Failure);
+    }
+}
+
+int WriteHistory::Around(std::span<const std::uint8_t> written, const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (...) {
+        Finish(written);
+        throw;
+    }
+    return Finish(written) ? ExitStatus::Ok : ExitStatus::Failure;
+}
+
+bool WriteHistory::Finish(std::span<const std::uint8_t> written)
+{
+    if (!kept_)
+        return true;
+    try {
+        kept_->Finish(written, run_.WriteEnding());
+        return true;
+    } catch (const FileError& e) {
+        run_.Say("O histórico não registrou o fim desta gravação (" + HistoryFolderText(env_) + ": " + e.what()
+                 + "); o que o equipamento tinha antes está em " + PathText(kept_->File()) + ".");
+        return false;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/invocation/CliEnvironment.h"
+#include "cli/invocation/Invocation.h"
+#include "history/KeptWrite.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+class DeviceRun;
+
+// The history of one of kv38t's writes: the block as read is kept before
+// the first piece goes, and the write's line is added however the write
+// ends. Where the history cannot be written the run ends at once with the
+// failure status, nothing written and the folder named, unless
+// --no-history was given.
+class WriteHistory {
+public:
+    // program: "kv38t set", ...; before: the block as read from the device.
+    WriteHistory(const Invocation& invocation, CliEnvironment& env, DeviceRun& run, std::string program,
+                 std::span<const std::uint8_t> before);
+
+    // Runs the write (the write, its verification, its restart) and adds its
+    // line, also when it ends early, which it then goes on doing. Returns
+    // the failure status when the line could not be added, else Ok.
+    int Around(std::span<const std::uint8_t> written, const std::function<void()>& write);
+
+    // The folder the history is in, for messages.
+    static std::string FolderText(CliEnvironment& env);
+
+private:
+    // Adds the line; false, told on standard error, when it could not.
+    bool Finish(std::span<const std::uint8_t> written);
+
+    CliEnvironment& env_;
+    DeviceRun& run_;
+    std::optional<KeptWrite> kept_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// A file held for one program's use as long as the object lives, created
+// when it is missing, read whole and added to at its end. Another program
+// that asks for it meanwhile is refused at once (an flock on Linux, a
+// share that lets others only read on Windows, where a spreadsheet that
+// holds the file open keeps it from being had at all).
+class ExclusiveFile {
+public:
+    // Raises FileInUse when another program holds it, FileError otherwise.
+    explicit ExclusiveFile(const std::filesystem::path& path);
+    ~ExclusiveFile();
+    ExclusiveFile(const ExclusiveFile&) = delete;
+    ExclusiveFile& operator=(const ExclusiveFile&) = delete;
+
+    // It was not there before.
+    bool Created() const { return created_; }
+    std::uint64_t Size() const;
+    // The whole file; FileTooLarge beyond limit bytes.
+    std::string ReadAll(std::size_t limit) const;
+    // Adds the bytes at the end and brings them to the disk. Where that
+    // fails, the file is cut back to what it held before and FileError is
+    // raised with the system's text.
+    void Append(std::string_view bytes);
+    // Keeps the first size bytes alone, brought to the disk.
+    void CutTo(std::uint64_t size);
+
+private:
+    std::intptr_t file_;
+    bool created_ = false;
+};

@@ -1,0 +1,137 @@
+#include "files/ExclusiveFile.h"
+
+#include "files/FileError.h"
+#include "files/posix/DiskWrite.h"
+#include "files/posix/FlockHolder.h"
+#include "text/SystemErrorText.h"
+#include "text/posix/ProgramName.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int Fd(std::intptr_t file)
+{
+    return static_cast<int>(file);
+}
+
+// The file, made where it is missing; created tells which.
+int OpenOrCreate(const std::filesystem::path& path, bool& created)
+{
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            created = fd >= 0;
+            return fd;
+        }
+        // Made by another program between the two: open it as it is.
+    }
+}
+
+[[noreturn]] void InUse(int fd)
+{
+    const int holder = FlockHolder(fd);
+    ::close(fd);
+    throw FileInUse(SystemErrorText(EWOULDBLOCK), holder, holder != 0 ? ProgramName(holder) : std::string());
+}
+
+void Sync(int fd)
+{
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        FailWithSystemError(errno);
+}
+
+}
+
+ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+{
+    const int fd = OpenOrCreate(path, created_);
+    if (fd < 0)
+        FailWithSystemError(errno);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            InUse(fd);
+        const int error = errno;
+        ::close(fd);
+        FailWithSystemError(error);
+    }
+    file_ = fd;
+}
+
+ExclusiveFile::~ExclusiveFile()
+{
+    ::close(Fd(file_));
+}
+
+std::uint64_t ExclusiveFile::Size() const
+{
+    struct stat file {};
+    if (::fstat(Fd(file_), &file) != 0)
+        FailWithSystemError(errno);
+    return static_cast<std::uint64_t>(file.st_size);
+}
+
+std::string ExclusiveFile::ReadAll(std::size_t limit) const
+{
+    std::string content;
+    for (;;) {
+        const std::size_t had = content.size();
+        content.resize(std::min(limit + 1, had + 64 * 1024));
+        const ssize_t n = ::pread(Fd(file_), content.data() + had, content.size() - had, static_cast<off_t>(had));
+        if (n < 0 && errno == EINTR) {
+            content.resize(had);
+            continue;
+        }
+        if (n < 0)
+            FailWithSystemError(errno);
+        content.resize(had + static_cast<std::size_t>(n));
+        if (content.size() > limit)
+            throw FileTooLarge("larger than " + std::to_string(limit) + " bytes");
+        if (n == 0)
+            return content;
+    }
+}
+
+void ExclusiveFile::Append(std::string_view bytes)
+{
+    const std::uint64_t before = Size();
+    int error = 0;
+    std::uint64_t at = before;
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(Fd(file_), bytes.data(), bytes.size(), static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        at += static_cast<std::uint64_t>(n);
+    }
+    if (error == 0 && ::fsync(Fd(file_)) != 0 && errno != EINVAL)
+        error = errno;
+    if (error == 0)
+        return;
+    // What went in of a line that could not go whole is taken out again;
+    // where even that fails, the reader of the file finds a cut line at its
+    // end, which it sets aside.
+    if (::ftruncate(Fd(file_), static_cast<off_t>(before)) == 0)
+        ::fsync(Fd(file_));
+    FailWithSystemError(error);
+}
+
+void ExclusiveFile::CutTo(std::uint64_t size)
+{
+    if (::ftruncate(Fd(file_), static_cast<off_t>(size)) != 0)
+        FailWithSystemError(errno);
+    Sync(Fd(file_));
+}

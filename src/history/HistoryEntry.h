@@ -1,0 +1,54 @@
+#pragma once
+
+#include "transfer/DeviceIdentity.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A write's outcome as the history's index keeps it.
+enum class EntryResult {
+    Saved,
+    SavedRestartUnconfirmed,
+    Failed,
+    Interrupted,
+    Refused,
+    // A block kept with no line in the index: the program ended (a crash, a
+    // power cut) before the write did.
+    Unrecorded,
+};
+
+// "salvo", "salvo-reinicio-nao-confirmado", "falhou", "interrompido",
+// "recusado", "sem-registro".
+const char* EntryResultName(EntryResult result);
+std::optional<EntryResult> EntryResultNamed(const std::string& name);
+// The device kept the block that was written.
+bool SavedResult(EntryResult result);
+
+// A parameter that the write changed.
+struct ParameterChange {
+    std::string name;
+    std::optional<std::uint32_t> before;
+    std::optional<std::uint32_t> after;
+};
+
+// One write that the history kept: a line of its index.
+struct HistoryEntry {
+    // Local time, "2026-12-15 10:30:12".
+    std::string when;
+    // "KV38T2xxConfig", "kv38t set", ...
+    std::string program;
+    std::string port;
+    DeviceIdentity identity;
+    std::optional<std::uint32_t> deviceIdBefore;
+    std::optional<std::uint32_t> deviceIdAfter;
+    std::vector<ParameterChange> changes;
+    EntryResult result = EntryResult::Unrecorded;
+    // For people: the failed step and why, where a run stopped, the restart.
+    std::string detail;
+    // The CRC-32 of the block written, as a backup file keeps its own.
+    std::string writtenCrc32;
+    // The backup file of the block the write replaced, in the history folder.
+    std::string file;
+};

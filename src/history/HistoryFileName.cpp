@@ -1,0 +1,28 @@
+#include "history/HistoryFileName.h"
+
+#include "history/DeviceKey.h"
+#include "text/LocalTime.h"
+
+#include <regex>
+
+std::string HistoryFileName(std::time_t when, const DeviceIdentity& identity, std::optional<std::uint32_t> key,
+                            int attempt)
+{
+    // The model is one this tool configures: letters, digits and a dash.
+    std::string name = LocalTimeText(when, "%Y-%m-%d_%H%M%S") + "_" + identity.Modelo;
+    if (key)
+        name += "_" + std::string(KeyParameterOf(identity.Modelo)->name) + std::to_string(*key);
+    if (attempt > 1)
+        name += "_" + std::to_string(attempt);
+    return name + ".json";
+}
+
+std::optional<NamedInFile> ReadHistoryFileName(const std::string& name)
+{
+    static const std::regex shape(R"((\d{4}-\d{2}-\d{2})_(\d{2})(\d{2})(\d{2})_([A-Za-z0-9-]+)(_.*)?\.json)");
+    std::smatch parts;
+    if (!std::regex_match(name, parts, shape))
+        return std::nullopt;
+    return NamedInFile { parts[1].str() + " " + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str(),
+                         parts[5].str() };
+}

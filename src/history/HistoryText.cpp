@@ -1,0 +1,52 @@
+#include "history/HistoryText.h"
+
+#include "messages/FailureCause.h"
+#include "messages/TransferTexts.h"
+
+namespace {
+
+std::string AsItIs(std::string_view text)
+{
+    return std::string(text);
+}
+
+std::string RestartText(RestartResult restart)
+{
+    switch (restart) {
+    case RestartResult::NotAsked:
+        return "sem reinício";
+    case RestartResult::Confirmed:
+        return "reiniciado";
+    case RestartResult::Unconfirmed:
+        return "o equipamento não confirmou o reinício";
+    case RestartResult::PortFailed:
+        return "a porta falhou durante o pedido de reinício";
+    }
+    return {};
+}
+
+std::string FailureText(const TransferFailure& failure)
+{
+    // The device's texts go as they are: the index is a file, not a terminal.
+    const std::string cause = FailureCause(failure, {}, AsItIs);
+    return std::string(StatusText(failure)) + (cause.empty() ? "" : " Causa: " + cause);
+}
+
+void Add(std::string& text, const std::string& part)
+{
+    if (!part.empty())
+        text += (text.empty() ? "" : "; ") + part;
+}
+
+}
+
+std::string OutcomeDetail(const WriteOutcome& outcome)
+{
+    std::string detail;
+    if (outcome.result == WriteResult::Saved)
+        Add(detail, RestartText(outcome.restart));
+    if (outcome.failure)
+        Add(detail, FailureText(*outcome.failure));
+    Add(detail, outcome.note);
+    return detail;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "history/HistoryEntry.h"
+#include "history/WriteOutcome.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+// A write the history keeps: the block it replaces is in its file from
+// before the first piece; its line goes into the index when it ends.
+class KeptWrite {
+public:
+    KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before);
+
+    // Adds the write's line to the index, with the block written and how the
+    // write ended; once. Raises FileError with the system's text.
+    void Finish(std::span<const std::uint8_t> written, const WriteOutcome& outcome);
+
+    // The file of the block as read.
+    std::filesystem::path File() const { return folder_ / entry_.file; }
+
+private:
+    std::filesystem::path folder_;
+    HistoryEntry entry_;
+    std::vector<std::uint8_t> before_;
+    bool finished_ = false;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// The moment in the system's local time as strftime's format writes it;
+// safe to call from several threads at once.
+std::string LocalTimeText(std::time_t moment, const char* format);
