@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -88,7 +91,39 @@ void CheckKeys(const Json& file, int version)
     }
 }
 
-DeviceIdentity Identity(const Json& file)
+// The JSON reader would stop at a NUL byte and take what came before it
+// for the whole file.
+void CheckNoNul(std::string_view text)
+{
+    if (const auto at = text.find('\0'); at != std::string_view::npos)
+        Refuse("o arquivo tem um byte nulo (no byte " + std::to_string(at) + "): não é um backup do kv38t");
+}
+
+std::string TooLarge(std::size_t limit)
+{
+    return "arquivo maior que " + std::to_string(limit / (1024 * 1024)) + " MiB, maior que qualquer backup do kv38t";
+}
+
+// The format version of a text that is a backup's JSON object; none for
+// anything else.
+std::optional<int> VersionOf(std::string_view text)
+{
+    try {
+        return CheckFormat(ParseBackupJson(text));
+    } catch (const BackupRefused&) {
+        return std::nullopt;
+    }
+}
+
+// Only a version 1 file may be larger than version 2's files, as large as
+// 1.01 made it; anything else that large is refused for its size alone.
+void CheckSize(std::string_view text)
+{
+    if (text.size() > BackupFileLimit && VersionOf(text) != 1)
+        Refuse(TooLarge(BackupFileLimit) + " na versão 2 do formato");
+}
+
+DeviceIdentity Identity(const Json& file, int version)
 {
     DeviceIdentity identity;
     identity.Modelo = Text(file, "model");
@@ -96,7 +131,7 @@ DeviceIdentity Identity(const Json& file)
         Refuse("modelo desconhecido: " + Quoted(identity.Modelo));
     identity.Versao = Text(file, "version");
     identity.VersaoConfig = static_cast<std::uint8_t>(Number(file, "layout", 1));
-    identity.Tamanho = static_cast<std::uint32_t>(Number(file, "size", BackupBlockLimit));
+    identity.Tamanho = static_cast<std::uint32_t>(Number(file, "size", version >= 2 ? BackupBlockLimit : UINT32_MAX));
     return identity;
 }
 
@@ -177,11 +212,13 @@ std::string BackupText(const Backup& backup)
 
 Backup ParseBackup(std::string_view text)
 {
+    CheckNoNul(text);
+    CheckSize(text);
     const Json file = ParseBackupJson(text);
     const int version = CheckFormat(file);
     CheckKeys(file, version);
     Backup backup;
-    backup.identity = Identity(file);
+    backup.identity = Identity(file, version);
     backup.block = Block(file, backup.identity.Tamanho);
     if (version >= 2)
         CheckChecksum(file, backup.block);
@@ -193,10 +230,9 @@ Backup LoadBackup(const std::filesystem::path& path)
 {
     const std::string name = PathText(path);
     try {
-        return ParseBackup(ReadFileUpTo(path, BackupFileLimit));
+        return ParseBackup(ReadFileUpTo(path, Version1FileLimit));
     } catch (const FileTooLarge&) {
-        throw BackupRefused(name + ": arquivo maior que " + std::to_string(BackupFileLimit / (1024 * 1024))
-                            + " MiB, maior que qualquer backup do kv38t");
+        throw BackupRefused(name + ": " + TooLarge(Version1FileLimit));
     } catch (const FileError& e) {
         throw BackupRefused(name + ": " + e.what());
     } catch (const BackupRefused& e) {

@@ -2,6 +2,7 @@
 
 #include "FormMain.h"
 #include "FormProgresso.h"
+#include "GravacaoNoHistorico.h"
 #include "protocol/Protocolo.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/FixedDialog.h"
@@ -71,14 +72,31 @@ void TfrmConfigsBase::btnGravarClick()
 void TfrmConfigsBase::Gravar()
 {
     LerValores();
+    // The block as read goes into the history before it is patched.
+    GravacaoNoHistorico historico(frmMain->ComPort.PortName(), frmMain->Identidade(), bloco_);
     configuracao.Codificar(bloco_, versaoConfig_);
     auto escrita = std::make_unique<ThreadEscrita>(frmMain->Protocolo(), bloco_, *frmProgresso);
-    // The write worker's last act closes the progress dialog with mrOk, so
-    // the restart below is the only exchange on the line by then.
-    if (frmProgresso->ShowModal() == mrOk && PerguntarReinicio())
-        frmMain->Protocolo().Reiniciar();
-    escrita->Terminate();
-    escrita->WaitFor();
+    try {
+        // The write worker's last act closes the progress dialog with mrOk,
+        // so the restart below is the only exchange on the line by then.
+        if (frmProgresso->ShowModal() == mrOk && PerguntarReinicio()) {
+            // What stays recorded if the port fails before it answers.
+            historico.Reinicio(RestartResult::PortFailed);
+            historico.Reinicio(frmMain->Protocolo().Reiniciar() ? RestartResult::Confirmed
+                                                                : RestartResult::Unconfirmed);
+        }
+    } catch (...) {
+        Encerrar(*escrita, historico);
+        throw;
+    }
+    Encerrar(*escrita, historico);
+}
+
+void TfrmConfigsBase::Encerrar(ThreadEscrita& escrita, GravacaoNoHistorico& historico)
+{
+    escrita.Terminate();
+    escrita.WaitFor();
+    historico.Registrar(bloco_, escrita);
 }
 
 bool TfrmConfigsBase::PerguntarReinicio()

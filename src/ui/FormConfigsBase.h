@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <span>
 
+class GravacaoNoHistorico;
 class QPushButton;
+class ThreadEscrita;
 
 // What the two configuration dialogs share: load a block, show its
 // parameters, and on "Gravar..." patch the edited values into the block,
@@ -44,6 +46,9 @@ protected:
 private:
     void btnGravarClick();
     void Gravar();
+    // Waits for the write worker to end, then adds the write's line to the
+    // history.
+    void Encerrar(ThreadEscrita& escrita, GravacaoNoHistorico& historico);
     bool PerguntarReinicio();
 
     std::span<std::uint8_t> bloco_;

@@ -61,6 +61,8 @@ void TfrmMain::Conectar()
     const auto leitura = std::make_unique<ThreadLeitura>(*protocolo, *frmProgresso);
     if (frmProgresso->ShowModal() != mrOk)
         return;
+    identidade = { leitura->Modelo.toStdString(), leitura->Versao.toStdString(), leitura->VersaoConfig,
+                   leitura->Tamanho };
     if (TfrmConfigsBase* dialogo = DialogoDoModelo(leitura->Modelo)) {
         dialogo->Carregar(leitura->Buffer, leitura->VersaoConfig);
         dialogo->ShowModal();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/serial/SerialPort.h"
+#include "transfer/DeviceIdentity.h"
 
 #include <QWidget>
 
@@ -29,6 +30,9 @@ public:
     ZqProtocolo& Protocolo() const { return *protocolo; }
 
     Ui::TfrmMain* Controles() const { return ui.get(); }
+    // What the device of the connection in progress reported when it was
+    // read.
+    const DeviceIdentity& Identidade() const { return identidade; }
 
     // The port the connections use; the picker writes the user's choice here.
     SerialPort ComPort;
@@ -42,6 +46,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     std::unique_ptr<ZqProtocoloLow> protocoloLow;
     std::unique_ptr<ZqProtocolo> protocolo;
+    DeviceIdentity identidade;
 };
 
 extern TfrmMain* frmMain;

@@ -70,12 +70,14 @@ void ThreadComunicacao::Position(int value)
 
 void ThreadComunicacao::Failed(const TransferFailure& failure)
 {
+    Falha = failure;
     AtualizarStatus(Texto(StatusText(failure)));
     SinalizarErro();
 }
 
 void ThreadComunicacao::Done()
 {
+    Concluido = true;
     Concluir();
 }
 

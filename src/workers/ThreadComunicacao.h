@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class ZqProtocolo;
 
@@ -23,6 +24,10 @@ public:
     QString TextoStatus;
     int Posicao = 0;
     int Maximo = 0;
+    // How the transfer ended, for whoever keeps a record of it; read once
+    // the worker has ended.
+    bool Concluido = false;
+    std::optional<TransferFailure> Falha;
 
 protected:
     // Both are borrowed and must outlive the worker.

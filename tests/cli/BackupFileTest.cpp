@@ -409,6 +409,37 @@ TEST(CliRestore, AFileOfFormatVersion1IsStillRestoredAndCheckedAsStrictly)
                                        "campo desconhecido \"blockCrc32\" na versão 1 do formato");
 }
 
+// The JSON reader stops at a NUL byte: what follows it must not pass for
+// the end of the file.
+TEST(CliRestore, AFileWithANulByteIsRefused)
+{
+    const std::string text = BackupOf(300).dump(2);
+    ExpectRefusedBeforeThePortIsOpened("NUL and garbage after the file", text + std::string(1, '\0') + "lixo",
+                                       "o arquivo tem um byte nulo (no byte " + std::to_string(text.size()) + ")");
+    ExpectRefusedBeforeThePortIsOpened("NUL inside", std::string(1, '\0') + text, "o arquivo tem um byte nulo");
+}
+
+// 1.01 backed up blocks of any size and restored files of up to 16 MiB: its
+// files still pass every check (here the device's size, last, refuses it:
+// a block this large takes a minute to write); version 2 keeps its limits.
+TEST(CliRestore, AVersion1FileOfABlockLargerThanVersion2TakesIsStillTaken)
+{
+    constexpr std::size_t size = 300 * 1024;
+    const nlohmann::json version1 = BackupOf(size, 1);
+    EXPECT_EQ(ParseBackup(version1.dump(2)).block, Numbered(size, 5));
+    TempFolder folder;
+    WriteFile(folder / "v1.json", version1.dump(2));
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 9)));
+    const CliResult result = RunKv38t({ "-p", device.PortPath(), "restore", (folder / "v1.json").string() });
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("(tamanho 300 no equipamento, 307200 no backup)"), std::string::npos) << result.err;
+
+    ExpectRefusedBeforeThePortIsOpened("version 2", BackupOf(size).dump(2),
+                                       "\"size\" deve ser um número inteiro de 0 a 262144");
+    ExpectRefusedBeforeThePortIsOpened("beyond 1.01's files", version1.dump(2) + std::string(Version1FileLimit, ' '),
+                                       "arquivo maior que 16 MiB");
+}
+
 TEST(CliRestore, AFileUpToTheLimitIsRead)
 {
     const std::string text = BackupOf(300).dump(2);

@@ -455,6 +455,32 @@ TEST(RemoveStaleLock, RemovesOnlyWhatStillNamesAProcessThatIsGone)
     }
 }
 
+// A process killed between making its private entry and removing it leaves
+// the entry; the next opening removes those whose process is gone, and only
+// those.
+TEST_F(PortLockTest, TheEntriesOfProcessesThatAreGoneAreRemovedAtTheNextOpening)
+{
+    const pid_t gone = GonePid();
+    const struct {
+        std::string name;
+        std::string content;
+        bool stays;
+    } entries[] = {
+        { "LTMP.kv38t." + std::to_string(gone) + ".a1B2c3", Hdb(gone), false },
+        { "LTMP.kv38t." + std::to_string(gone) + ".d4E5f6", "", false },
+        { "LTMP.kv38t." + std::to_string(getppid()) + ".g7H8i9", Hdb(GonePid()), true },
+        { "LTMP.kv38t.j1K2l3", Hdb(GonePid()), false },
+        { "LTMP.kv38t.m4N5o6", Hdb(getppid()), true },
+        { "LTMP.other.p7Q8r9", Hdb(gone), true },
+    };
+    for (const auto& e : entries)
+        Write(locks / e.name, e.content);
+    port.Open();
+    port.Close();
+    for (const auto& e : entries)
+        EXPECT_EQ(fs::exists(locks / e.name), e.stays) << e.name;
+}
+
 TEST(LockNamePaths, FindTheDeviceWhicheverWayAProgramWroteItsPath)
 {
     // A device folder of the test's own, with files for device nodes.

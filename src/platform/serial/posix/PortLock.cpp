@@ -68,6 +68,7 @@ PortLock::~PortLock()
 
 void PortLock::Take(const std::string& pickedPath, const std::string& deviceNode)
 {
+    RemoveLeftoverEntries(folder_);
     std::vector<std::string> free;
     for (const std::string& name : LockNames(pickedPath, deviceNode)) {
         switch (Check(name)) {

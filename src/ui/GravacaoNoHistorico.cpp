@@ -1,0 +1,52 @@
+#include "GravacaoNoHistorico.h"
+
+#include "files/FileError.h"
+#include "files/FilePaths.h"
+#include "history/History.h"
+#include "history/HistoryFolder.h"
+#include "workers/ThreadComunicacao.h"
+
+#include <QtGlobal>
+
+namespace {
+
+constexpr const char* Programa = "KV38T2xxConfig";
+
+WriteOutcome Desfecho(const ThreadComunicacao& escrita, RestartResult reinicio)
+{
+    WriteOutcome desfecho;
+    desfecho.restart = reinicio;
+    desfecho.failure = escrita.Falha;
+    if (escrita.Concluido)
+        desfecho.result = WriteResult::Saved;
+    else if (escrita.Falha)
+        desfecho.result = WriteResult::Failed;
+    else
+        desfecho.note = "a gravação terminou sem concluir nem falhar";
+    return desfecho;
+}
+
+}
+
+GravacaoNoHistorico::GravacaoNoHistorico(const std::string& porta, const DeviceIdentity& identidade,
+                                         std::span<const std::uint8_t> lido)
+{
+    try {
+        History historico(HistoryFolder());
+        mantida_.emplace(historico.Keep({ Programa, porta }, identidade, lido));
+    } catch (const FileError& e) {
+        qWarning("KV38T2xxConfig: o histórico não pode ser escrito (%s); a gravação segue sem ele.", e.what());
+    }
+}
+
+void GravacaoNoHistorico::Registrar(std::span<const std::uint8_t> gravado, const ThreadComunicacao& escrita)
+{
+    if (!mantida_)
+        return;
+    try {
+        mantida_->Finish(gravado, Desfecho(escrita, reinicio_));
+    } catch (const FileError& e) {
+        qWarning("KV38T2xxConfig: o histórico não registrou o fim da gravação (%s); o bloco anterior está em %s.",
+                 e.what(), PathText(mantida_->File()).c_str());
+    }
+}

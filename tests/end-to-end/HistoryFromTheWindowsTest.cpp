@@ -1,0 +1,140 @@
+// What the history keeps of a "Gravar..." in the windows, against the
+// simulated device: the block the device held, and a line with how the
+// write ended; and the windows go on where the history cannot be written.
+
+#include "DefaultBlock.h"
+#include "config/Configuracoes.h"
+#include "support/HistoryUnderTest.h"
+#include "support/TempFolder.h"
+#include "support/ToolFixture.h"
+#include "ui/FormConfigs.h"
+#include "ui/FormMain.h"
+#include "ui/FormProgresso.h"
+#include "ui_FormConfigs.h"
+#include "ui_FormProgresso.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+namespace {
+
+bool ProgressFailed()
+{
+    return frmProgresso->isVisible() && frmProgresso->Controles()->btnOk->isEnabled();
+}
+
+}
+
+class HistoryFromTheWindows : public ToolFixture {
+protected:
+    // Connects, presses "Gravar..." with the DeviceID changed, answers the
+    // restart question as told, and closes whatever failure shows.
+    void WriteDeviceId(const char* id, QMessageBox::StandardButton restart, const std::function<void()>& then = {})
+    {
+        user.WhenModal("configuration dialog", frmConfigs, [id] {
+            TypeInto(frmConfigs->Controles()->editDeviceID, id);
+            QTest::mouseClick(frmConfigs->Controles()->btnGravar, Qt::LeftButton);
+        });
+        user.When(
+            "the write's end", [] { return ProgressFailed() || RestartQuestionInFront(); },
+            [restart] {
+                if (ProgressFailed())
+                    QTest::mouseClick(frmProgresso->Controles()->btnOk, Qt::LeftButton);
+                else
+                    Answer(restart);
+            });
+        if (then)
+            then();
+        Connect();
+    }
+};
+
+TEST_F(HistoryFromTheWindows, EachWriteKeepsTheBlockTheDeviceHeldAndALineWithHowItEnded)
+{
+    const struct {
+        const char* what;
+        std::optional<sim::Fault> fault;
+        QMessageBox::StandardButton restart;
+        EntryResult result;
+        const char* detail;
+        int saves;
+    } cases[] = {
+        { "saved and restarted", std::nullopt, QMessageBox::Yes, EntryResult::Saved, "reiniciado", 1 },
+        { "saved, no restart", std::nullopt, QMessageBox::No, EntryResult::Saved, "sem reinício", 1 },
+        { "restart not confirmed", sim::Fault { sim::FaultKind::NoAnswer, 'X', 1 }, QMessageBox::Yes,
+          EntryResult::SavedRestartUnconfirmed, "o equipamento não confirmou o reinício", 1 },
+        { "a piece unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'W', 2 }, QMessageBox::Yes, EntryResult::Failed,
+          "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128", 0 },
+        { "the save unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'S', 1 }, QMessageBox::Yes, EntryResult::Failed,
+          "Erro salvando as configurações! Causa: nenhuma resposta em 500 ms ao pedido de salvar", 0 },
+        { "the port gone during a piece", sim::Fault { sim::FaultKind::Hangup, 'W', 2 }, QMessageBox::Yes,
+          EntryResult::Failed, "Erro gravando configurações! Causa: Unable to ", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HistoryUnderTest history;
+        Start(Device(sim::DeviceSettings {}));
+        const std::vector<std::uint8_t> held = SavedBlock();
+        if (c.fault)
+            Sim().AddFault(*c.fault);
+        WriteDeviceId("777", c.restart);
+        EXPECT_EQ(Sim().SaveCount(), c.saves);
+
+        const std::vector<HistoryEntry> entries = history.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        const HistoryEntry& entry = entries.front();
+        EXPECT_EQ(history.KeptBlock(entry), held);
+        EXPECT_EQ(entry.program, "KV38T2xxConfig");
+        EXPECT_EQ(entry.port, frmMain->ComPort.PortName());
+        EXPECT_EQ(entry.identity.Modelo, "KV38T-B");
+        EXPECT_EQ(entry.result, c.result) << EntryResultName(entry.result);
+        EXPECT_TRUE(entry.detail.starts_with(c.detail)) << entry.detail;
+        EXPECT_EQ(entry.deviceIdBefore, 1234u);
+        EXPECT_EQ(entry.deviceIdAfter, 777u);
+        TearDown();
+    }
+}
+
+TEST_F(HistoryFromTheWindows, APortThatFailsAtTheRestartIsRecordedAfterTheSave)
+{
+    const HistoryUnderTest history;
+    Start(Device(sim::DeviceSettings {}));
+    Sim().AddFault({ sim::FaultKind::Hangup, 'X', 1 });
+    WriteDeviceId("778", QMessageBox::Yes, [this] {
+        user.When(
+            "error box", [] { return FrontMessageBox() != nullptr && !RestartQuestionInFront(); },
+            [] { FrontMessageBox()->button(QMessageBox::Ok)->click(); });
+    });
+    const std::vector<HistoryEntry> entries = history.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().result, EntryResult::Saved);
+    EXPECT_EQ(entries.front().detail, "a porta falhou durante o pedido de reinício");
+}
+
+// The windows keep nothing where the history cannot be written (here a
+// folder that a file stands in the way of, which no user can write, root
+// included), and write as the user asked all the same.
+TEST_F(HistoryFromTheWindows, AFolderThatCannotBeWrittenKeepsNothingAndTheWriteGoesOn)
+{
+    TempFolder folder;
+    {
+        std::ofstream(folder / "arquivo") << "x";
+    }
+    const std::string blocked = (folder / "arquivo" / "historico").string();
+    const std::string before = std::getenv("KV38T_HISTORY") ? std::getenv("KV38T_HISTORY") : "";
+    ::setenv("KV38T_HISTORY", blocked.c_str(), 1);
+    Start(Device(sim::DeviceSettings {}));
+    WriteDeviceId("779", QMessageBox::No);
+    ::setenv("KV38T_HISTORY", before.c_str(), 1);
+    EXPECT_EQ(Sim().SaveCount(), 1);
+    Configuracao saved;
+    saved.Decodificar(SavedBlock(), 1);
+    EXPECT_EQ(saved.DeviceID, 779u);
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+}
