@@ -105,10 +105,10 @@ private:
 
 }
 
-CsvTable ReadCsv(std::string_view text)
+CsvTable ReadCsv(std::string_view text, std::optional<char> separator)
 {
     CsvTable table;
-    table.separator = SeparatorOf(text);
+    table.separator = separator ? *separator : SeparatorOf(text);
     table.records = Reader(text, table.separator).Records();
     return table;
 }

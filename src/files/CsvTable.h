@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,9 +38,10 @@ private:
     int record_;
 };
 
-// The separator is the first ';' or ',' of the first record outside quotes;
-// a record without either (a single column) is taken as ';'.
-CsvTable ReadCsv(std::string_view text);
+// The separator is the one given, else the first ';' or ',' of the first
+// record outside quotes; a record without either (a single column) is taken
+// as ';'.
+CsvTable ReadCsv(std::string_view text, std::optional<char> separator = std::nullopt);
 
 // The field as a record of the separator's holds it: quoted when it holds
 // the separator, a quote or a line end.

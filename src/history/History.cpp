@@ -72,17 +72,20 @@ History::History(std::filesystem::path folder)
 {
 }
 
-KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identity, std::span<const std::uint8_t> before)
+void History::Prepare() const
 {
     std::error_code error;
     fs::create_directories(folder_, error);
     if (error)
         Fail(error);
-    {
-        // The write's line must be able to go in when it ends.
-        const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
-        IndexFiles::AddToIndex(folder_, "");
-    }
+    const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
+    IndexFiles::AddToIndex(folder_, "");
+}
+
+KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identity, std::span<const std::uint8_t> before)
+{
+    // The write's line must be able to go in when it ends.
+    Prepare();
     const std::time_t now = std::time(nullptr);
     const auto key = DeviceKeyIn(identity.Modelo, identity.VersaoConfig, before);
     const std::string text = BackupText({ identity, { before.begin(), before.end() } });

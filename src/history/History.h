@@ -26,6 +26,10 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
 
+    // Makes the folder and the index ready to take writes. Raises FileError
+    // with the system's text when they cannot be written.
+    void Prepare() const;
+
     // Before a write: the block as read goes into a file of its own, named
     // for people ("2026-12-15_103012_KV38T-B_DeviceID1234.json"), and the
     // index is made ready to take the write's line. Raises FileError with

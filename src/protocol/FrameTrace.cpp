@@ -31,6 +31,13 @@ FrameTrace::FrameTrace(std::function<void(const std::string&)> sink)
 {
 }
 
+FrameTrace::FrameTrace(std::function<void(const std::string&)> sink, std::chrono::steady_clock::time_point origin)
+    : sink_(std::move(sink))
+    , start_(origin)
+    , fixedStart_(true)
+{
+}
+
 void FrameTrace::Frame(FrameDirection direction, std::span<const std::uint8_t> bytes)
 {
     sink_(TraceLine(std::chrono::steady_clock::now() - start_, direction, bytes));
@@ -38,7 +45,8 @@ void FrameTrace::Frame(FrameDirection direction, std::span<const std::uint8_t> b
 
 void FrameTrace::Opened()
 {
-    start_ = std::chrono::steady_clock::now();
+    if (!fixedStart_)
+        start_ = std::chrono::steady_clock::now();
 }
 
 void FrameTrace::Sent(std::span<const std::uint8_t> frame)

@@ -20,10 +20,12 @@ std::string TraceLine(std::chrono::steady_clock::duration elapsed, FrameDirectio
                       std::span<const std::uint8_t> bytes);
 
 // A trace of every frame, one line each, handed to a sink; the time counts
-// from the port's opening, or from construction until then.
+// from the port's opening, or from construction until then; or, where the
+// trace is given its origin, from there whatever port opens.
 class FrameTrace final : public FrameObserver {
 public:
     explicit FrameTrace(std::function<void(const std::string&)> sink);
+    FrameTrace(std::function<void(const std::string&)> sink, std::chrono::steady_clock::time_point origin);
 
     // For a side that sees the frames without a link of its own.
     void Frame(FrameDirection direction, std::span<const std::uint8_t> bytes);
@@ -35,4 +37,5 @@ public:
 private:
     std::function<void(const std::string&)> sink_;
     std::chrono::steady_clock::time_point start_;
+    bool fixedStart_ = false;
 };

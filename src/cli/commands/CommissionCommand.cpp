@@ -3,12 +3,15 @@
 #include "cli/commission/Commissioning.h"
 #include "cli/commission/Plan.h"
 #include "cli/commission/ReportFile.h"
+#include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/FileReading.h"
+#include "history/History.h"
+#include "text/PrintableText.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ Plan LoadPlan(const std::filesystem::path& path, CliEnvironment& env)
     }
     try {
         Plan plan = ReadPlan(bytes);
-        if (plan.fromWindows1252)
+        if (plan.encoding == PlanEncoding::Windows1252)
             env.Tell("Nota: " + PathText(path) + " não está em UTF-8; foi lido como Windows-1252.");
         return plan;
     } catch (const PlanRefused& refused) {
@@ -43,22 +46,50 @@ std::filesystem::path ReportPath(const Invocation& invocation, const std::filesy
     return plan.parent_path() / PathFromUtf8(PathText(plan.stem()) + "-relatorio.csv");
 }
 
-// A row done with values the plan no longer has is not done again unless
-// asked for with a new report: its device was set as the report says.
+// A row done, or one whose device may hold its values, is another row
+// where the plan changed its label, segment or values since: its device
+// was set as the report says. Refused unless asked for with a new report.
 void RefuseChangedRows(const Plan& plan, const ReportFile& report)
 {
     std::string changed;
     for (const PlanRow& row : plan.rows) {
         const auto earlier = report.EarlierRow(row.row);
-        if (!earlier || !earlier->Done())
+        if (!earlier || !(Done(earlier->result) || MayHoldValues(earlier->result)))
             continue;
         for (const std::string& difference : earlier->Differences(row))
-            changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", " + difference;
+            changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", "
+                + Printable(difference);
     }
     if (!changed.empty())
-        throw UsageError("o relatório " + PathText(report.Path())
-                         + " tem como feitas linhas cujos valores mudaram no plano (" + changed
-                         + "); para fazê-las de novo, dê um relatório novo com --report");
+        throw UsageError("o relatório " + PathText(report.Path()) + " tem como feitas linhas que mudaram no plano ("
+                         + changed + "); para fazê-las de novo, dê um relatório novo com --report");
+}
+
+// Another run, or a program such as a spreadsheet, holds the report.
+[[noreturn]] void InUse(const std::filesystem::path& path, const FileInUse& e, CliEnvironment& env)
+{
+    const std::string holder = e.HolderProcess() != 0 ? "pelo processo " + std::to_string(e.HolderProcess())
+            + (e.HolderProgram().empty() ? "" : " (" + Printable(e.HolderProgram()) + ")")
+                                                      : "por outro programa";
+    env.Tell("kv38t: o relatório " + PathText(path) + " está em uso " + holder
+             + ": outra execução do commission, ou uma planilha que o tem aberto. Espere que ela termine, feche a "
+               "planilha, ou dê outro relatório com --report.");
+    throw RunEnded(ExitStatus::Usage);
+}
+
+// The history must take every device's old block: better said before the
+// first device than at it.
+void CheckHistory(const Invocation& invocation, CliEnvironment& env)
+{
+    if (invocation.noHistory)
+        return;
+    try {
+        History(HistoryFolderOf(env)).Prepare();
+    } catch (const FileError& e) {
+        env.Tell("kv38t: o histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
+                 + ". Nada foi feito; para configurar sem guardar o que os equipamentos tinham, use --no-history.");
+        throw RunEnded(ExitStatus::Failure);
+    }
 }
 
 }
@@ -68,11 +99,18 @@ int RunCommission(const Invocation& invocation, CliEnvironment& env)
     const std::filesystem::path planPath = PathFromUtf8(invocation.operands.front());
     const Plan plan = LoadPlan(planPath, env);
     const std::filesystem::path reportPath = ReportPath(invocation, planPath);
+    CheckHistory(invocation, env);
     try {
         ReportFile report(reportPath, plan);
         RefuseChangedRows(plan, report);
         env.Tell("Relatório: " + PathText(reportPath));
+        if (const auto& aside = report.CutLineSetAside())
+            env.Tell("Nota: a última linha do relatório estava cortada (a execução anterior parou no meio dela); ela "
+                     "foi posta de lado em "
+                     + PathText(*aside) + ".");
         return Commissioning(plan, report, invocation, env).Run();
+    } catch (const FileInUse& e) {
+        InUse(reportPath, e, env);
     } catch (const FileError& e) {
         env.Tell("kv38t: o relatório " + PathText(reportPath) + " não pode ser escrito: " + e.what());
         throw RunEnded(ExitStatus::Failure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/commission/PlanText.h"
 #include "cli/parameters/Assignments.h"
 #include "config/Parameter.h"
 
@@ -17,6 +18,8 @@ struct PlanRow {
     std::string segment;
     // The row's values, in the order of the plan's columns.
     std::vector<Assignment> values;
+    // The cells of the notes' columns, as they are.
+    std::vector<std::string> notes;
 };
 
 // A checked commissioning plan: a device a row, every row with a value for
@@ -26,9 +29,10 @@ struct Plan {
     char separator = ';';
     // The parameter columns, in the file's order.
     std::vector<const Parameter*> parameters;
+    // The names of the notes' columns ("#obs"), in the file's order.
+    std::vector<std::string> notes;
     std::vector<PlanRow> rows;
-    // The file was read as Windows-1252.
-    bool fromWindows1252 = false;
+    PlanEncoding encoding = PlanEncoding::Utf8;
 };
 
 // What is wrong with a plan, at its row and column.
@@ -57,9 +61,18 @@ private:
     std::vector<PlanProblem> problems_;
 };
 
-// Reads and checks the whole plan from the file's bytes: the header's names
-// (parameters of one variant, optional "label" and "segment", each once),
-// every cell filled, every value one the parameter allows, no DeviceID twice
-// in the plan and no StationAddress or EnderecoModbus twice within one
-// segment, and at least one row. Raises PlanRefused.
+// Reads and checks the whole plan from the file's bytes, as spreadsheets
+// save it (PlanText): the header's names, matched without regard to case
+// or surrounding blanks (parameters of one variant, optional "label" and
+// "segment", each once, and notes' columns, whose names begin with "#");
+// columns at the end without a name or a value left out; every cell
+// filled, every value plain digits that the parameter allows; no DeviceID
+// twice in the plan and no StationAddress or EnderecoModbus twice within
+// one segment (segments compared without regard to case or surrounding
+// blanks); at least one row. Every text of the plan in a problem is made
+// printable. Raises PlanRefused.
 Plan ReadPlan(std::string_view bytes);
+
+// A segment as the uniqueness of addresses compares it: without blanks
+// around it, and in lower case (also accented Latin letters).
+std::string SegmentKey(std::string_view segment);

@@ -1,10 +1,10 @@
 #include "cli/commission/Plan.h"
 
-#include "cli/commission/PlanText.h"
 #include "cli/invocation/UsageError.h"
 #include "cli/parameters/ParameterText.h"
 #include "config/Modelos.h"
 #include "files/CsvTable.h"
+#include "text/PrintableText.h"
 
 #include <algorithm>
 #include <map>
@@ -15,6 +15,86 @@ namespace {
 
 constexpr std::string_view LabelColumn = "label";
 constexpr std::string_view SegmentColumn = "segment";
+constexpr char NoteMark = '#';
+constexpr std::string_view Blanks = " \t";
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+// ASCII letters, and the accented Latin ones (U+00C0-U+00DE but U+00D7),
+// in lower case.
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (std::size_t i = 0; i < lowered.size(); ++i) {
+        auto& c = reinterpret_cast<unsigned char&>(lowered[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < lowered.size()) {
+            auto& next = reinterpret_cast<unsigned char&>(lowered[++i]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                next = static_cast<unsigned char>(next + 32);
+        }
+    }
+    return lowered;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return Lowered(Trimmed(a)) == Lowered(b);
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({ row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known name closest to an unknown one, where it is close enough to be
+// a slip of the keyboard.
+std::optional<std::string> NearestName(std::string_view name)
+{
+    std::vector<std::string> known { std::string(LabelColumn), std::string(SegmentColumn) };
+    for (const std::string_view model : { Modelos::KV38T_B, Modelos::KV38T_M })
+        for (const Parameter* p : ParametersOf(model))
+            known.emplace_back(p->name);
+    const std::string wanted = Lowered(Trimmed(name));
+    std::optional<std::string> nearest;
+    std::size_t best = std::max<std::size_t>(2, wanted.size() / 3) + 1;
+    for (const std::string& candidate : known) {
+        const std::size_t distance = EditDistance(wanted, Lowered(candidate));
+        if (distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
+const Parameter* ParameterNamed(std::string_view name)
+{
+    for (const std::string_view model : { Modelos::KV38T_B, Modelos::KV38T_M })
+        for (const Parameter* p : ParametersOf(model))
+            if (SameName(name, p->name))
+                return p;
+    return nullptr;
+}
 
 // "A", ..., "Z", "AA", ... as spreadsheets name columns.
 std::string ColumnLetters(std::size_t index)
@@ -23,6 +103,11 @@ std::string ColumnLetters(std::size_t index)
     for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26)
         letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
     return letters;
+}
+
+bool Empty(std::string_view cell)
+{
+    return Trimmed(cell).empty();
 }
 
 // Addresses that must differ: DeviceID in the whole plan, the bus address
@@ -73,17 +158,34 @@ public:
     }
 
 private:
+    // The columns up to the last one with a name or a value: a spreadsheet
+    // saves the empty columns it was shown after the table's.
+    std::size_t Width() const
+    {
+        std::size_t width = 0;
+        for (const CsvTable::Record& record : table_.records)
+            for (std::size_t c = 0; c < record.fields.size(); ++c)
+                if (!Empty(record.fields[c]))
+                    width = std::max(width, c + 1);
+        return width;
+    }
+
     void ReadHeader(const CsvTable::Record& header)
     {
         names_ = header.fields;
+        names_.resize(std::min(names_.size(), Width()));
         for (std::size_t c = 0; c < names_.size(); ++c) {
-            const std::string& name = names_[c];
-            const bool repeated = std::count(names_.begin(), names_.begin() + static_cast<long>(c), name) > 0;
+            const std::string_view name = Trimmed(names_[c]);
+            const bool repeated = !name.empty()
+                && std::any_of(names_.begin(), names_.begin() + static_cast<long>(c),
+                               [&](const std::string& before) { return SameName(before, name); });
             if (repeated)
-                Problem(header.number, c, name + " aparece mais de uma vez no cabeçalho");
-            else if (name == LabelColumn)
+                Problem(header.number, c, Printable(name) + " aparece mais de uma vez no cabeçalho");
+            else if (name.starts_with(NoteMark))
+                TakeNoteColumn(c);
+            else if (SameName(name, LabelColumn))
                 label_ = c;
-            else if (name == SegmentColumn)
+            else if (SameName(name, SegmentColumn))
                 segment_ = c;
             else
                 TakeParameterColumn(header.number, c);
@@ -92,29 +194,49 @@ private:
             Problem(header.number, {}, "o cabeçalho não tem nenhum parâmetro; os parâmetros são " + KnownNames());
     }
 
+    void TakeNoteColumn(std::size_t c)
+    {
+        noteColumns_.push_back(c);
+        plan_.notes.push_back(names_[c]);
+    }
+
     void TakeParameterColumn(int row, std::size_t c)
     {
-        const std::string& name = names_[c];
-        const Parameter* parameter = FindParameter(name);
+        const std::string_view name = Trimmed(names_[c]);
+        const Parameter* parameter = ParameterNamed(name);
         if (!parameter) {
-            Problem(row, c,
-                    (name.empty() ? std::string("coluna sem nome") : "nome desconhecido \"" + name + "\"")
-                        + "; os parâmetros são " + KnownNames() + ", e as colunas opcionais label e segment");
+            Problem(row, c, UnknownName(name));
             return;
         }
         if (plan_.model.empty())
             plan_.model = parameter->model;
         if (parameter->model != plan_.model)
             Problem(row, c,
-                    name + " é parâmetro do " + std::string(parameter->model) + ", e o plano começa com parâmetros do "
-                        + std::string(plan_.model) + ": um plano é de uma variante só");
+                    std::string(parameter->name) + " é parâmetro do " + std::string(parameter->model)
+                        + ", e o plano começa com parâmetros do " + std::string(plan_.model)
+                        + ": um plano é de uma variante só");
         parameterColumns_.emplace_back(c, parameter);
         plan_.parameters.push_back(parameter);
     }
 
+    static std::string UnknownName(std::string_view name)
+    {
+        if (name.empty())
+            return "coluna sem nome: dê a ela o nome de um parâmetro, ou um nome começando por # para uma coluna "
+                   "de notas; os parâmetros são "
+                + KnownNames();
+        const auto nearest = NearestName(name);
+        return "nome desconhecido \"" + Printable(name) + "\"" + (nearest ? "; você quis dizer " + *nearest + "?" : "")
+            + "; os parâmetros são " + KnownNames() + ", e as colunas opcionais label e segment";
+    }
+
     void ReadRow(const CsvTable::Record& record)
     {
-        const std::vector<std::string>& cells = record.fields;
+        std::vector<std::string> cells = record.fields;
+        const bool beyond = cells.size() > names_.size()
+            && std::all_of(cells.begin() + static_cast<long>(names_.size()), cells.end(), Empty);
+        if (beyond)
+            cells.resize(names_.size());
         if (cells.size() != names_.size()) {
             Problem(record.number, {},
                     std::to_string(cells.size()) + " campos, e o cabeçalho tem " + std::to_string(names_.size()));
@@ -124,7 +246,8 @@ private:
         row.row = record.number;
         bool filled = true;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].empty()) {
+            const bool note = std::find(noteColumns_.begin(), noteColumns_.end(), c) != noteColumns_.end();
+            if (!note && cells[c].empty()) {
                 Problem(record.number, c, "célula vazia");
                 filled = false;
             }
@@ -133,16 +256,27 @@ private:
             return;
         row.label = label_ ? cells[*label_] : std::string();
         row.segment = segment_ ? cells[*segment_] : std::string();
-        for (const auto& [c, parameter] : parameterColumns_) {
-            try {
-                row.values.push_back(ParseAssignments({ names_[c] + "=" + cells[c] }).front());
-            } catch (const UsageError& e) {
-                Problem(record.number, c, e.what());
-            }
-        }
+        for (const std::size_t c : noteColumns_)
+            row.notes.push_back(cells[c]);
+        for (const auto& [c, parameter] : parameterColumns_)
+            TakeValue(record.number, c, *parameter, cells[c], row);
         // Only whole rows take part in the checks across rows.
         if (row.values.size() == parameterColumns_.size())
             plan_.rows.push_back(std::move(row));
+    }
+
+    void TakeValue(int number, std::size_t c, const Parameter& parameter, const std::string& cell, PlanRow& row)
+    {
+        const std::string given = std::string(parameter.name) + "=" + cell;
+        if (cell.find_first_of(".,") != std::string::npos) {
+            Problem(number, c, Printable(given) + ": use só dígitos, sem ponto nem vírgula");
+            return;
+        }
+        try {
+            row.values.push_back(ParseAssignments({ given }).front());
+        } catch (const UsageError& e) {
+            Problem(number, c, Printable(e.what()));
+        }
     }
 
     void CheckAddresses()
@@ -154,7 +288,7 @@ private:
                 const Uniqueness uniqueness = UniquenessOf(a.parameter->field);
                 if (uniqueness == Uniqueness::None)
                     continue;
-                const std::string segment = uniqueness == Uniqueness::Segment ? row.segment : std::string();
+                const std::string segment = uniqueness == Uniqueness::Segment ? SegmentKey(row.segment) : std::string();
                 auto& first = seen[static_cast<std::size_t>(a.parameter->field)];
                 const auto [at, added] = first.emplace(std::make_pair(segment, a.value), row.row);
                 if (!added)
@@ -174,9 +308,10 @@ private:
     void Problem(int row, std::optional<std::size_t> column, std::string what)
     {
         std::string columnName;
-        if (column)
-            columnName = ColumnLetters(*column)
-                + (*column < names_.size() && !names_[*column].empty() ? " (" + names_[*column] + ")" : "");
+        if (column) {
+            const std::string_view name = *column < names_.size() ? Trimmed(names_[*column]) : std::string_view();
+            columnName = ColumnLetters(*column) + (name.empty() ? "" : " (" + Printable(name) + ")");
+        }
         problems_.push_back({ row, std::move(columnName), std::move(what) });
     }
 
@@ -185,6 +320,7 @@ private:
     std::vector<std::string> names_;
     std::optional<std::size_t> label_;
     std::optional<std::size_t> segment_;
+    std::vector<std::size_t> noteColumns_;
     // Each parameter's column.
     std::vector<std::pair<std::size_t, const Parameter*>> parameterColumns_;
     std::vector<PlanProblem> problems_;
@@ -202,11 +338,16 @@ Plan ReadPlan(std::string_view bytes)
     const PlanText text = DecodePlanText(bytes);
     CsvTable table;
     try {
-        table = ReadCsv(text.utf8);
+        table = ReadCsv(text.utf8, text.separator);
     } catch (const CsvError& e) {
         throw PlanRefused({ { e.Record(), {}, e.what() } });
     }
     Plan plan = PlanChecker(table).Check();
-    plan.fromWindows1252 = text.fromWindows1252;
+    plan.encoding = text.encoding;
     return plan;
+}
+
+std::string SegmentKey(std::string_view segment)
+{
+    return Lowered(Trimmed(segment));
 }

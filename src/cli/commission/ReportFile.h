@@ -2,54 +2,72 @@
 
 #include "cli/commission/Plan.h"
 #include "cli/commission/ReportRow.h"
+#include "files/ExclusiveFile.h"
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 // A commissioning report: UTF-8 with a byte order mark, the plan's
-// separator, a fixed header (quando, linha, label, porta, modelo, versao,
-// layout, NOME_antes and NOME_depois for each parameter of the plan's
-// variant, resultado, causa) and a row per device handled, each on the disk
-// as soon as it is added. An existing report is kept and added to.
+// separator, a fixed header (quando, linha, label, segment, porta, modelo,
+// versao, layout, NOME_antes, NOME_plano and NOME_depois for each parameter
+// of the plan's variant, resultado, causa, then the plan's notes' columns)
+// and a line per device handled, each on the disk as soon as it is added;
+// texts from the plan or a device are guarded against a spreadsheet's
+// formulas. An existing report is kept and added to. It is held for this
+// run alone as long as the object lives.
 class ReportFile {
 public:
-    // The last row an existing report holds for a plan's row.
+    // The last line an existing report holds for a plan's row.
     struct Earlier {
-        RowResult result;
-        // The values read back, by parameter name; empty cells left out.
+        RowResult result = RowResult::Failed;
+        std::string label;
+        std::string segment;
+        // The plan's values and those read back, by parameter name; empty
+        // cells left out.
+        std::map<std::string, std::string> planned;
         std::map<std::string, std::string> after;
 
-        // The row was done: ok, its restart confirmed or not.
-        bool Done() const { return result != RowResult::Failed; }
-        // Where the row's planned values differ from those read back then:
-        // "DeviceID 111 no plano, 101 no relatório".
+        // Where the row in the plan is not the one the report holds:
+        // "label Quadro B no plano, Quadro A no relatório", "DeviceID 111 no
+        // plano, 101 no relatório".
         std::vector<std::string> Differences(const PlanRow& row) const;
     };
 
-    // Opens the report, creating it with its header when it does not exist.
-    // Raises UsageError for a report that cannot be read or whose header is
-    // not this plan's, FileError when it cannot be written.
+    // Opens the report, creating it with its header when it does not exist,
+    // and holds it. A last line cut short (by a crash or a pulled plug) is
+    // set aside into a file beside the report. Raises FileInUse when another
+    // run or program holds it, UsageError for a report that cannot be read
+    // or whose header is not this plan's, FileError when it cannot be
+    // written.
     ReportFile(const std::filesystem::path& path, const Plan& plan);
 
-    // The report existed before this run.
-    bool Existed() const { return existed_; }
     // What the report held for the plan's row before this run.
     std::optional<Earlier> EarlierRow(int row) const;
-    // Appends the row and brings it to the disk.
+    // Where a cut last line was set aside, when there was one.
+    const std::optional<std::filesystem::path>& CutLineSetAside() const { return setAside_; }
+    // Appends the row and brings it to the disk; where it cannot, the file
+    // is as it was and FileError says why. Safe from several threads.
     void Add(const ReportRow& row);
 
     const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::vector<std::string> Header() const;
+    // Adds the cut line to a file beside the report, then takes it out of
+    // the report, which keeps its first whole bytes.
+    void PutAside(const std::string& cut, std::size_t whole);
     void ReadEarlier(const std::string& bytes);
 
     std::filesystem::path path_;
+    ExclusiveFile file_;
     std::string_view model_;
     char separator_;
-    bool existed_ = false;
+    std::vector<std::string> notes_;
     std::map<int, Earlier> earlier_;
+    std::optional<std::filesystem::path> setAside_;
+    std::mutex adding_;
 };

@@ -9,8 +9,20 @@ constexpr std::array Names {
     std::pair { RowResult::Ok, "ok" },
     std::pair { RowResult::RestartUnconfirmed, "ok-reinicio-nao-confirmado" },
     std::pair { RowResult::Failed, "falhou" },
+    std::pair { RowResult::FailedAfterSave, "falhou-depois-de-salvar" },
+    std::pair { RowResult::InProgress, "em-andamento" },
 };
 
+}
+
+bool Done(RowResult result)
+{
+    return result == RowResult::Ok || result == RowResult::RestartUnconfirmed;
+}
+
+bool MayHoldValues(RowResult result)
+{
+    return result == RowResult::FailedAfterSave || result == RowResult::InProgress;
 }
 
 const char* ResultName(RowResult result)

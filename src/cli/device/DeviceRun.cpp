@@ -12,6 +12,12 @@
 
 namespace {
 
+FrameTrace TraceOf(const CliEnvironment& env, ConsoleProgress& progress)
+{
+    auto sink = [&progress](const std::string& line) { progress.Interject(line); };
+    return env.traceOrigin ? FrameTrace(sink, *env.traceOrigin) : FrameTrace(sink);
+}
+
 StopPoint::Step StopStep(TransferStep step)
 {
     switch (step) {
@@ -33,7 +39,7 @@ DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
     : env_(env)
     , json_(invocation.json)
     , progress_(env)
-    , trace_([this](const std::string& line) { progress_.Interject(line); })
+    , trace_(TraceOf(env, progress_))
     , connection_(invocation.port)
 {
     if (invocation.trace)

@@ -31,3 +31,13 @@ std::string ProgressLine(const std::string& status, int position, int maximum, i
     return status + " [" + std::string(static_cast<std::size_t>(filled), '#')
         + std::string(static_cast<std::size_t>(width - filled), '-') + "]" + count;
 }
+
+std::string CutToWidth(const std::string& text, std::size_t width)
+{
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && counted++ == width)
+            return text.substr(0, i);
+    }
+    return text;
+}

@@ -2,8 +2,10 @@
 
 #include "platform/serial/SerialPortNames.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -28,6 +30,8 @@ struct CliEnvironment {
     std::function<bool()> stopRequested = [] { return false; };
     // Where the ports command looks for ports.
     SerialPortSearch portSearch;
+    // Where --trace counts its times from; unset: each port's opening.
+    std::optional<std::chrono::steady_clock::time_point> traceOrigin;
     // Where the history is kept; unset: the user's history folder.
     std::function<std::filesystem::path()> historyFolder;
 

@@ -21,6 +21,13 @@ std::string FileText(const std::filesystem::path& path)
 
 std::vector<std::map<std::string, std::string>> ReportRows(const std::filesystem::path& path)
 {
+    auto rows = ReportLines(path);
+    std::erase_if(rows, [](const auto& row) { return row.at("resultado") == "em-andamento"; });
+    return rows;
+}
+
+std::vector<std::map<std::string, std::string>> ReportLines(const std::filesystem::path& path)
+{
     const std::string text = FileText(path);
     EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF")) << text;
     const CsvTable table = ReadCsv(text.substr(3));

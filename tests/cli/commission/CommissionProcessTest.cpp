@@ -7,6 +7,7 @@
 #include "Hex.h"
 #include "config/Configuracoes.h"
 #include "support/ChildProcess.h"
+#include "support/HistoryUnderTest.h"
 #include "support/LineStream.h"
 #include "support/TempFolder.h"
 
@@ -74,7 +75,7 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
         said.Until("Interrompido ");
     }
     // The plan's separator, after a byte order mark.
-    EXPECT_TRUE(FileText(folder / "plano-relatorio.csv").starts_with("\xEF\xBB\xBFquando,linha,label,porta,"));
+    EXPECT_TRUE(FileText(folder / "plano-relatorio.csv").starts_with("\xEF\xBB\xBFquando,linha,label,segment,porta,"));
     auto rows = ReportRows(folder / "plano-relatorio.csv");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("resultado"), "ok");
@@ -124,6 +125,8 @@ TEST(CommissionProcess, APortWithoutPermissionEndsTheRunWithStatus1)
     simulatorSaid.WriterStarted();
     simulatorSaid.Until(port);
     chmod(std::filesystem::canonical(port).c_str(), 0);
+    // A history the ordinary user may write.
+    const HistoryUnderTest history(folder / "historico");
     const auto run = RunProcessAsOrdinaryUser(KV38T_CLI, { "-p", port, "commission", plan.string() });
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find(port + ": Unable to open com port (Error: 13) — sem permissão: entre no grupo dialout\n"),

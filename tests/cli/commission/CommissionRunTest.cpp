@@ -3,6 +3,7 @@
 // and pulled out when it says so.
 
 #include "CommissionFiles.h"
+#include "CommissionLines.h"
 #include "CuedRun.h"
 #include "PtyDevice.h"
 #include "cli/DeviceKinds.h"
@@ -25,38 +26,6 @@ const std::string Plan3 = "label;DeviceID;StationAddress;Baudrate\n"
                           "Quadro 1;101;5;38400\n"
                           "Quadro 2;102;6;38400\n"
                           "Quadro 3;103;7;38400\n";
-
-// A KV38T-B, layout 1, 300 bytes: DeviceID 1234, StationAddress 5.
-sim::DeviceSettings TypicalB()
-{
-    return AllKinds[1].Settings();
-}
-
-// An adapter's line with no device on it yet.
-struct Line {
-    sim::PtyDevice pty { TypicalB(), {}, sim::PtyDevice::Start::Unplugged };
-
-    std::function<void()> Plugs(sim::SimulatedDevice& device)
-    {
-        return [this, &device] { pty.Plug(device); };
-    }
-    std::function<void()> Unplugs()
-    {
-        return [this] { pty.Unplug(); };
-    }
-};
-
-std::string Connect(int n, int of, const std::string& label)
-{
-    return "Equipamento " + std::to_string(n) + " de " + std::to_string(of) + " (" + label + "): conecte-o";
-}
-
-// What a device receives when it is set, verified and restarted: the poll
-// that found it, set's exchanges, the read back, the restart.
-const std::string Poll = "I";
-const std::string SetExchanges = "IRRRRRIWWWS";
-const std::string ReadBack = "IRRRRR";
-const std::string OneDevice = Poll + SetExchanges + ReadBack + "X";
 
 // A plan of one device, plugged in from the start.
 struct OneDevicePlan {
@@ -129,9 +98,10 @@ TEST(CommissionRun, ThreeDevicesOneAfterAnotherEachSetVerifiedRestartedAndReport
         EXPECT_EQ(rows[i].at("causa"), "");
     }
     EXPECT_TRUE(FileText(folder / "plano-relatorio.csv")
-                    .starts_with("\xEF\xBB\xBFquando;linha;label;porta;modelo;versao;layout;Baudrate_antes;"
-                                 "Baudrate_depois;DeviceID_antes;DeviceID_depois;StationAddress_antes;"
-                                 "StationAddress_depois;MaxMaster_antes;MaxMaster_depois;resultado;causa\r\n"));
+                    .starts_with("\xEF\xBB\xBFquando;linha;label;segment;porta;modelo;versao;layout;Baudrate_antes;"
+                                 "Baudrate_plano;Baudrate_depois;DeviceID_antes;DeviceID_plano;DeviceID_depois;"
+                                 "StationAddress_antes;StationAddress_plano;StationAddress_depois;MaxMaster_antes;"
+                                 "MaxMaster_plano;MaxMaster_depois;resultado;causa\r\n"));
     EXPECT_NE(result.err.find("Equipamento 3 de 3 (Quadro 3): ok.\nPlano concluído"), std::string::npos) << result.err;
 }
 
@@ -148,14 +118,13 @@ TEST(CommissionRun, ADeviceAnsweringAgainAfterItsRestartIsNotTakenForTheNextRow)
     sim::SimulatedDevice d1(slow), d2(TypicalB());
     CuedRun run;
     run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
-                 { "é o equipamento anterior", 0, line.Unplugs() },
+                 { "já é a linha 2", 0, line.Unplugs() },
                  { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
     const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("Equipamento 1 de 2 (A): ok; desconecte-o.\n" + Connect(2, 2, "B")), std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("O equipamento na porta tem os valores da linha 2: é o equipamento anterior, "
-                              "reiniciado; desconecte-o."),
+    EXPECT_NE(result.err.find("O equipamento na porta já é a linha 2 (A), feita: deixado como está; desconecte-o."),
               std::string::npos)
         << result.err;
     // Restarted once, saved once: after its restart it was read, never written.

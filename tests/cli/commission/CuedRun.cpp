@@ -2,6 +2,8 @@
 
 #include "cli/program/Cli.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <streambuf>
 
@@ -42,6 +44,10 @@ private:
         const std::string line = text_.substr(lineStart_);
         lineStart_ = text_.size();
         for (std::size_t i = 0; i < cues_.size(); ++i) {
+            if (cues_[i].heed) {
+                cues_[i].heed(line);
+                continue;
+            }
             if (line.find(cues_[i].text) == std::string::npos)
                 continue;
             ++seen_[i];
@@ -64,10 +70,16 @@ CliResult CuedRun::operator()(const std::vector<std::string>& args)
     CueBuffer errBuffer(cues);
     std::ostream err(&errBuffer);
     CliEnvironment env(out, err);
-    env.stopRequested = stopRequested;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool late = false;
+    env.stopRequested = [&] {
+        late = late || std::chrono::steady_clock::now() > deadline;
+        return late || stopRequested();
+    };
     CliResult result;
     result.status = RunCli(args, env);
     result.out = out.str();
     result.err = errBuffer.Text();
+    EXPECT_FALSE(late) << "the run was still going after " << limit.count() << " s:\n" << result.err;
     return result;
 }

@@ -74,7 +74,7 @@ TEST(CommissionPlan, ReadsWhatSpreadsheetsSave)
         SCOPED_TRACE(c.what);
         const Plan plan = ReadPlan(c.bytes);
         EXPECT_EQ(plan.separator, c.separator);
-        EXPECT_EQ(plan.fromWindows1252, c.windows1252);
+        EXPECT_EQ(plan.encoding == PlanEncoding::Windows1252, c.windows1252);
         EXPECT_EQ(plan.model, "KV38T-B");
         ASSERT_EQ(plan.rows.size(), c.labels.size());
         for (std::size_t i = 0; i < c.labels.size(); ++i) {
@@ -107,9 +107,9 @@ TEST(CommissionPlan, BadPlansAreRefusedWithEveryProblemAtItsRowAndColumn)
         { "an empty file", "", { "linha 1: o plano está vazio: falta o cabeçalho com os nomes dos parâmetros" } },
         { "a header alone", "DeviceID;StationAddress\n", { "linha 1: o plano não tem nenhum equipamento" } },
         { "an unknown name",
-          "label;DeviceId\nA;1\n",
-          { "linha 1, coluna B (DeviceId): nome desconhecido \"DeviceId\"; os parâmetros são Baudrate, DeviceID, "
-            "StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, EnderecoModbus (KV38T-M), e as colunas "
+          "label;DeviceNumber\nA;1\n",
+          { "linha 1, coluna B (DeviceNumber): nome desconhecido \"DeviceNumber\"; os parâmetros são Baudrate, "
+            "DeviceID, StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, EnderecoModbus (KV38T-M), e as colunas "
             "opcionais label e segment" } },
         { "a mix of variants",
           "DeviceID;EnderecoModbus\n1;2\n",

@@ -1,0 +1,116 @@
+#include "cli/commission/RowBook.h"
+
+#include "config/Configuracoes.h"
+
+#include <algorithm>
+
+RowBook::RowBook(const Plan& plan, const ReportFile& report)
+    : plan_(plan)
+    , states_(plan.rows.size(), State::Free)
+    , results_(plan.rows.size())
+    , doneBefore_(plan.rows.size(), false)
+{
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+        const auto earlier = report.EarlierRow(plan.rows[i].row);
+        if (!earlier)
+            continue;
+        if (Done(earlier->result)) {
+            states_[i] = State::Done;
+            results_[i] = earlier->result;
+            doneBefore_[i] = true;
+        } else if (MayHoldValues(earlier->result)) {
+            states_[i] = State::Reserved;
+        }
+    }
+}
+
+RowBook::Decision RowBook::Take(std::uint8_t layout, std::span<const std::uint8_t> block)
+{
+    Configuracao held;
+    held.Decodificar(block, layout);
+    const std::lock_guard lock(mutex_);
+    const std::size_t count = plan_.rows.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool values = HoldsValues(held, layout, block.size(), i);
+        if (states_[i] == State::Done && (values || HoldsDeviceId(held, layout, block.size(), i)))
+            return { Decision::Kind::AlreadyDone, i };
+        if (states_[i] == State::Failed && values)
+            return { Decision::Kind::FailedThisRun, i };
+        if (states_[i] == State::Claimed && values)
+            return { Decision::Kind::InHand, i };
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (states_[i] == State::Reserved && HoldsValues(held, layout, block.size(), i))
+            return Claim(i);
+    for (std::size_t i = 0; i < count; ++i)
+        if (states_[i] == State::Free)
+            return Claim(i);
+    return { Decision::Kind::NothingLeft, 0 };
+}
+
+void RowBook::Finish(std::size_t index, RowResult result)
+{
+    const std::lock_guard lock(mutex_);
+    results_[index] = result;
+    states_[index] = Done(result) ? State::Done : State::Failed;
+}
+
+bool RowBook::DoneBefore(std::size_t index) const
+{
+    return doneBefore_[index];
+}
+
+std::optional<std::size_t> RowBook::NextToAsk() const
+{
+    const std::lock_guard lock(mutex_);
+    const auto next = std::find_if(states_.begin(), states_.end(),
+                                   [](State s) { return s == State::Free || s == State::Reserved; });
+    if (next == states_.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(next - states_.begin());
+}
+
+bool RowBook::Reserved(std::size_t index) const
+{
+    const std::lock_guard lock(mutex_);
+    return states_[index] == State::Reserved;
+}
+
+bool RowBook::Finished() const
+{
+    const std::lock_guard lock(mutex_);
+    return std::all_of(states_.begin(), states_.end(), [](State s) { return s == State::Done || s == State::Failed; });
+}
+
+std::vector<std::optional<RowResult>> RowBook::Results() const
+{
+    const std::lock_guard lock(mutex_);
+    return results_;
+}
+
+bool RowBook::HoldsValues(const Configuracao& held, std::uint8_t layout, std::size_t blockSize, std::size_t index) const
+{
+    const std::vector<Assignment>& values = plan_.rows[index].values;
+    return std::all_of(values.begin(), values.end(), [&](const Assignment& a) {
+        return a.parameter->StoredIn(blockSize, layout) && held.Valor(a.parameter->field) == a.value;
+    });
+}
+
+// The DeviceID tells a device apart in the whole plan: a device that holds
+// a done row's is that row's device, or one from another batch; either way
+// not a new one.
+bool RowBook::HoldsDeviceId(const Configuracao& held, std::uint8_t layout, std::size_t blockSize,
+                            std::size_t index) const
+{
+    const std::vector<Assignment>& values = plan_.rows[index].values;
+    return std::any_of(values.begin(), values.end(), [&](const Assignment& a) {
+        return a.parameter->field == Campo::DeviceID && a.parameter->StoredIn(blockSize, layout)
+            && held.DeviceID == a.value;
+    });
+}
+
+RowBook::Decision RowBook::Claim(std::size_t index)
+{
+    states_[index] = State::Claimed;
+    return { Decision::Kind::Work, index };
+}

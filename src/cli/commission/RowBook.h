@@ -1,0 +1,71 @@
+#pragma once
+
+#include "cli/commission/Plan.h"
+#include "cli/commission/ReportFile.h"
+#include "config/Configuracoes.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The plan's rows as the ports of one run share them: what the report said
+// of each, which are done or failed in this run, which a port works on, and
+// so which row a device on a line gets. A device is never given a row when
+// it holds the values of a row done, in this run or before, or of one that
+// a port works on or that failed in this run; a row that an earlier run
+// may have written goes only to the device that holds its values. Safe
+// from several threads.
+class RowBook {
+public:
+    struct Decision {
+        enum class Kind {
+            // The device is to get the row.
+            Work,
+            // It holds the values of a row done, in this run or before.
+            AlreadyDone,
+            // ... of a row that failed in this run.
+            FailedThisRun,
+            // ... of a row that another port works on.
+            InHand,
+            // It holds no row's values and no free row is left.
+            NothingLeft,
+        };
+        Kind kind = Kind::NothingLeft;
+        std::size_t index = 0;
+    };
+
+    RowBook(const Plan& plan, const ReportFile& report);
+
+    // The row for a device of the plan's model that holds this block;
+    // claimed when it is work.
+    Decision Take(std::uint8_t layout, std::span<const std::uint8_t> block);
+    // The claimed row's device ended so.
+    void Finish(std::size_t index, RowResult result);
+
+    // The report held the row as done before this run.
+    bool DoneBefore(std::size_t index) const;
+    // The first row that a device may still get, in the plan's order; none
+    // when every row is done, failed or in hand.
+    std::optional<std::size_t> NextToAsk() const;
+    // Whether the row goes only to the device that holds its values.
+    bool Reserved(std::size_t index) const;
+    // Every row is done or failed: there is nothing left to wait for.
+    bool Finished() const;
+    // How each row ended in this run or before, none for rows not handled.
+    std::vector<std::optional<RowResult>> Results() const;
+
+private:
+    enum class State { Free, Reserved, Claimed, Done, Failed };
+
+    bool HoldsValues(const Configuracao& held, std::uint8_t layout, std::size_t blockSize, std::size_t index) const;
+    bool HoldsDeviceId(const Configuracao& held, std::uint8_t layout, std::size_t blockSize, std::size_t index) const;
+    Decision Claim(std::size_t index);
+
+    const Plan& plan_;
+    mutable std::mutex mutex_;
+    std::vector<State> states_;
+    std::vector<std::optional<RowResult>> results_;
+    std::vector<bool> doneBefore_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PtyDevice.h"
+#include "cli/DeviceKinds.h"
+
+#include <functional>
+#include <string>
+
+// A KV38T-B, layout 1, 300 bytes: DeviceID 1234, StationAddress 5.
+inline sim::DeviceSettings TypicalB()
+{
+    return AllKinds[1].Settings();
+}
+
+// An adapter's line with no device on it yet.
+struct Line {
+    sim::PtyDevice pty { TypicalB(), {}, sim::PtyDevice::Start::Unplugged };
+
+    std::function<void()> Plugs(sim::SimulatedDevice& device)
+    {
+        return [this, &device] { pty.Plug(device); };
+    }
+    std::function<void()> Unplugs()
+    {
+        return [this] { pty.Unplug(); };
+    }
+};
+
+// "Equipamento 2 de 3 (Quadro 2): conecte-o", as the run asks for a device.
+inline std::string Connect(int n, int of, const std::string& label)
+{
+    return "Equipamento " + std::to_string(n) + " de " + std::to_string(of) + " (" + label + "): conecte-o";
+}
+
+// What a device receives when it is set, verified and restarted: the poll
+// that found it, set's exchanges, the read back, the restart.
+inline const std::string Poll = "I";
+inline const std::string SetExchanges = "IRRRRRIWWWS";
+inline const std::string ReadBack = "IRRRRR";
+inline const std::string OneDevice = Poll + SetExchanges + ReadBack + "X";
