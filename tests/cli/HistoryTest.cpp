@@ -44,6 +44,14 @@ std::string BackupIn(const TempFolder& folder)
     return file;
 }
 
+// A plan of one device, for commission.
+std::string PlanIn(const TempFolder& folder)
+{
+    const std::string plan = (folder / "plano.csv").string();
+    std::ofstream(plan) << "DeviceID\n777\n";
+    return plan;
+}
+
 }
 
 TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
@@ -123,6 +131,22 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           "kv38t restore",
           EntryResult::Interrupted,
           "Interrompido durante a gravação" },
+        { "commission",
+          { "commission", "{PLAN}" },
+          std::nullopt,
+          0,
+          0,
+          "kv38t commission",
+          EntryResult::Saved,
+          "reiniciado" },
+        { "commission, a piece unanswered",
+          { "commission", "{PLAN}" },
+          sim::Fault { sim::FaultKind::NoAnswer, 'W', 2 },
+          0,
+          1,
+          "kv38t commission",
+          EntryResult::Failed,
+          "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +155,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
         sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
         std::vector<std::string> args { "-p", device.PortPath() };
         for (const std::string& arg : c.args)
-            args.push_back(arg == "{BACKUP}" ? BackupIn(folder) : arg);
+            args.push_back(arg == "{BACKUP}" ? BackupIn(folder) : arg == "{PLAN}" ? PlanIn(folder) : arg);
         const std::vector<std::uint8_t> held = device.Device().SavedBlock();
         if (c.fault)
             device.Device().AddFault(*c.fault);

@@ -35,6 +35,13 @@ bool CommissionContext::StopRequested() const
     return reportFailed_ || env.stopRequested();
 }
 
+void CommissionContext::PortsStart()
+{
+    const std::lock_guard lock(mutex_);
+    idle_ = invocation.ports;
+    AskForNext();
+}
+
 void CommissionContext::PortIdle(const std::string& port, bool idle)
 {
     const std::lock_guard lock(mutex_);

@@ -44,6 +44,8 @@ public:
     void ReportFailed() { reportFailed_ = true; }
     bool ReportHasFailed() const { return reportFailed_; }
 
+    // Every port waits for a device: the first row is asked for at them all.
+    void PortsStart();
     // The port waits for a device (idle), or has one on its line. Whenever a
     // port comes to wait, or the next row changes while some wait, the next
     // row is asked for at the ports that wait.

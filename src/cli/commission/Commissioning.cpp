@@ -19,6 +19,7 @@ int Commissioning::Run()
     std::list<PortWorker> workers;
     for (const std::string& port : context_.invocation.ports)
         workers.emplace_back(context_, port);
+    context_.PortsStart();
     if (workers.size() == 1) {
         workers.front().Run();
     } else {

@@ -77,7 +77,6 @@ PortWorker::PortWorker(CommissionContext& context, std::string port)
 void PortWorker::Run()
 {
     try {
-        context_.PortIdle(port_, true);
         while (!context_.book.Finished()) {
             const LineSight sight = Look();
             switch (sight.kind) {
@@ -240,8 +239,7 @@ void PortWorker::Record(std::size_t index, ReportRow row, bool saved)
     if (stopped_)
         return;
     const bool last = context_.book.Finished();
-    Tell(context_.Title(index) + (context_.Several() ? ", na porta " + Printable(port_) : "") + ": "
-         + ResultName(row.result) + (last ? "." : "; desconecte-o."));
+    Tell(context_.Title(index) + ": " + ResultName(row.result) + (last ? "." : "; desconecte-o."));
     context_.RowsChanged();
 }
 

@@ -38,3 +38,8 @@ inline const std::string Poll = "I";
 inline const std::string SetExchanges = "IRRRRRIWWWS";
 inline const std::string ReadBack = "IRRRRR";
 inline const std::string OneDevice = Poll + SetExchanges + ReadBack + "X";
+
+inline const std::string Plan3 = "label;DeviceID;StationAddress;Baudrate\n"
+                                 "Quadro 1;101;5;38400\n"
+                                 "Quadro 2;102;6;38400\n"
+                                 "Quadro 3;103;7;38400\n";

@@ -7,25 +7,24 @@
 #include "CuedRun.h"
 #include "PtyDevice.h"
 #include "cli/DeviceKinds.h"
+#include "support/CliRun.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace {
-
-const std::string Plan3 = "label;DeviceID;StationAddress;Baudrate\n"
-                          "Quadro 1;101;5;38400\n"
-                          "Quadro 2;102;6;38400\n"
-                          "Quadro 3;103;7;38400\n";
 
 // A plan of one device, plugged in from the start.
 struct OneDevicePlan {
@@ -360,4 +359,53 @@ TEST(CommissionRun, AStopWhileWaitingForADeviceEndsWith130AndNoRow)
     EXPECT_EQ(result.status, 130);
     EXPECT_NE(result.err.find("Interrompido à espera do equipamento 1 de 1"), std::string::npos) << result.err;
     EXPECT_TRUE(ReportRows(folder / "plano-relatorio.csv").empty());
+}
+
+// On a terminal the line that asks for a device stays in place, and tells
+// how long the run has waited.
+TEST(CommissionRun, OnATerminalTheWaitingLineTellsHowLongTheRunHasWaited)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
+    Line line;
+    sim::SimulatedDevice device(TypicalB());
+    std::thread technician([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        line.pty.Plug(device);
+    });
+    CliRun run;
+    run.terminal = true;
+    run.columns = 200;
+    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    technician.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(
+        result.err.find("\rEquipamento 1 de 1 (A): conecte-o à porta " + line.pty.PortPath() + ". (esperando há 0:02)"),
+        std::string::npos)
+        << result.err;
+}
+
+// --trace counts from the run's start, not from each poll's opening of the
+// port, so that the polls of a long wait read in order.
+TEST(CommissionRun, TraceTimesCountFromTheStartOfTheRun)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
+    Line line;
+    sim::SimulatedDevice device(TypicalB());
+    std::thread technician([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+        line.pty.Plug(device);
+    });
+    const CliResult result = RunKv38t({ "-p", line.pty.PortPath(), "--trace", "commission", plan.string() });
+    technician.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<double> polls;
+    std::istringstream lines(result.err);
+    for (std::string text; std::getline(lines, text);)
+        if (text.find(" > 49 43 46 47") != std::string::npos)
+            polls.push_back(std::stod(text));
+    ASSERT_GE(polls.size(), 3u) << result.err;
+    EXPECT_TRUE(std::is_sorted(polls.begin(), polls.end())) << result.err;
+    EXPECT_GE(polls[2], 1.9) << result.err;
 }

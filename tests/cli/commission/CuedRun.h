@@ -15,7 +15,7 @@ struct Cue {
     std::string text;
     int occurrence = 0;
     std::function<void()> action;
-    std::function<void(const std::string& line)> heed;
+    std::function<void(const std::string& line)> heed = {};
 };
 
 // kv38t's logic run in this process, its standard error read line by line

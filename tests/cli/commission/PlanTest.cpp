@@ -25,6 +25,18 @@ std::vector<std::string> ProblemTexts(const std::string& bytes)
     return {};
 }
 
+// The text as a file saved as UTF-16 holds it, its byte order mark first.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+    }
+    return bytes;
+}
+
 std::string Values(const PlanRow& row)
 {
     std::string text;
@@ -147,6 +159,118 @@ TEST(CommissionPlan, BadPlansAreRefusedWithEveryProblemAtItsRowAndColumn)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProblemTexts(c.bytes), c.problems) << c.what;
+}
+
+// What spreadsheets add around a table, and how people type a header.
+TEST(CommissionPlan, ReadsAroundWhatSpreadsheetsAddAndHowPeopleTypeHeaders)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        char separator;
+        std::vector<std::string> labels;
+        std::vector<std::string> notes;
+    } cases[] = {
+        { "Calc's empty columns after the table",
+          "label;DeviceID;;\r\nA;101;;\r\nB;102;;\r\n;;;\r\n",
+          ';',
+          { "A", "B" },
+          {} },
+        { "Excel's separator line", "sep=,\r\nlabel,DeviceID\r\nA,101\r\nB,102\r\n", ',', { "A", "B" }, {} },
+        { "a separator line that is not the header's guess",
+          "sep=;\nlabel;DeviceID\n\"A, norte\";101\nB;102\n",
+          ';',
+          { "A, norte", "B" },
+          {} },
+        { "names in any case, with blanks",
+          "  Label ;deviceid;\tStationAddress\nA;101;5\nB;102;6\n",
+          ';',
+          { "A", "B" },
+          {} },
+        { "notes' columns carried as they are",
+          "#obs;label;DeviceID;# onde\nsem nada;A;101;\nx;B;102;sala 2\n",
+          ';',
+          { "A", "B" },
+          { "#obs", "# onde" } },
+        { "UTF-16 little-endian, as \"Unicode text\" saves",
+          Utf16(u"label;DeviceID\r\n\u00C7a;101\r\nB;102\r\n", false),
+          ';',
+          { "\xC3\x87"
+            "a",
+            "B" },
+          {} },
+        { "UTF-16 big-endian", Utf16(u"label;DeviceID\nA;101\nB;102\n", true), ';', { "A", "B" }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Plan plan = ReadPlan(c.bytes);
+        EXPECT_EQ(plan.separator, c.separator);
+        EXPECT_EQ(plan.notes, c.notes);
+        ASSERT_EQ(plan.rows.size(), c.labels.size());
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            EXPECT_EQ(plan.rows[i].label, c.labels[i]);
+            EXPECT_EQ(plan.rows[i].values.front().value, 101 + i);
+        }
+    }
+    EXPECT_EQ(ReadPlan("#obs;DeviceID;# onde\nsem nada;101;\n").rows[0].notes,
+              (std::vector<std::string> { "sem nada", "" }));
+}
+
+TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> problems;
+    } cases[] = {
+        { "a name mistyped",
+          "DeviceID;StationAdress\n1;5\n",
+          { "linha 1, coluna B (StationAdress): nome desconhecido \"StationAdress\"; você quis dizer StationAddress?; "
+            "os parâmetros são Baudrate, DeviceID, StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, "
+            "EnderecoModbus (KV38T-M), e as colunas opcionais label e segment" } },
+        { "a value with a thousands' point or a decimal comma",
+          "DeviceID;Baudrate\n1.000;38400\n2;38,4\n",
+          { "linha 2, coluna A (DeviceID): DeviceID=1.000: use só dígitos, sem ponto nem vírgula",
+            "linha 3, coluna B (Baudrate): Baudrate=38,4: use só dígitos, sem ponto nem vírgula" } },
+        { "a column without a name inside the table",
+          "DeviceID;;StationAddress\n1;x;5\n",
+          { "linha 1, coluna B: coluna sem nome: dê a ela o nome de um parâmetro, ou um nome começando por # para "
+            "uma coluna de notas; os parâmetros são Baudrate, DeviceID, StationAddress, MaxMaster (KV38T-B) ou "
+            "BaudrateModbus, EnderecoModbus (KV38T-M)" } },
+        { "a header name twice in other cases",
+          "DeviceID;deviceid\n1;2\n",
+          { "linha 1, coluna B (deviceid): deviceid aparece mais de uma vez no cabeçalho" } },
+        { "segments apart only by case and blanks are one",
+          "segment;DeviceID;StationAddress\nBloco A;1;5\nBloco A ;2;5\nbloco a;3;5\nÁrea;4;5\náREA;5;5\n",
+          { "linha 3, coluna C (StationAddress): StationAddress 5 já está na linha 2, no mesmo segmento",
+            "linha 4, coluna C (StationAddress): StationAddress 5 já está na linha 2, no mesmo segmento",
+            "linha 6, coluna C (StationAddress): StationAddress 5 já está na linha 5, no mesmo segmento" } },
+        { "control characters in a name",
+          "DeviceID;\x1B[2JStation\n1;5\n",
+          { "linha 1, coluna B (\\x1B[2JStation): nome desconhecido \"\\x1B[2JStation\"; os parâmetros são Baudrate, "
+            "DeviceID, StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, EnderecoModbus (KV38T-M), e as "
+            "colunas opcionais label e segment" } },
+        { "control characters in a value",
+          "DeviceID\n1\x07\n",
+          { "linha 2, coluna A (DeviceID): DeviceID=1\\x07: o valor deve ser um número decimal (0 a 4194303)" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProblemTexts(c.bytes), c.problems) << c.what;
+}
+
+// A refused UTF-16 plan is told in UTF-8, with nothing of its byte order
+// on the terminal.
+TEST(CommissionPlan, ARefusedUtf16PlanPrintsNoNulNorCr)
+{
+    TempFolder folder;
+    const auto plan = folder / "plano.csv";
+    std::ofstream(plan, std::ios::binary) << Utf16(u"DeviceID\r\nx\r\n", false);
+    const CliResult result = RunKv38t({ "-p", "/kv38t-no-such-port", "commission", plan.string() });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("linha 2, coluna A (DeviceID): DeviceID=x: o valor deve ser"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find('\0'), std::string::npos);
+    EXPECT_EQ(result.err.find('\r'), std::string::npos);
 }
 
 TEST(CommissionPlan, AddressesMayRepeatAcrossSegments)

@@ -1,0 +1,355 @@
+// Commissioning never gives two devices one address: a device is never
+// written as a second row, nor twice by one plan, and the report never
+// loses a device, whatever the technician, the devices, a rerun or the
+// disk do. Each case against simulated devices on a line of this process.
+
+#include "CommissionFiles.h"
+#include "CommissionLines.h"
+#include "CuedRun.h"
+#include "config/Configuracoes.h"
+#include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A KV38T-B holding this DeviceID and StationAddress.
+sim::DeviceSettings Holding(std::uint32_t deviceId, std::uint32_t stationAddress)
+{
+    Configuracao c;
+    std::vector<std::uint8_t> block = Numbered(300, 5);
+    c.Decodificar(block, 1);
+    c.DeviceID = deviceId;
+    c.StationAddress = static_cast<std::uint8_t>(stationAddress);
+    c.Codificar(block, 1);
+    return AllKinds[1].Settings(block);
+}
+
+std::vector<std::string> Args(const Line& line, const fs::path& plan, std::vector<std::string> more = {})
+{
+    std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+bool Says(const CliResult& result, const std::string& text)
+{
+    return result.err.find(text) != std::string::npos;
+}
+
+}
+
+// Row 2 fails in its read back after its save; row 3's device, the last,
+// stays on the line. A rerun names that device as row 3's and leaves it
+// alone, and gives row 2 only to the device that holds its values.
+TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", Plan3);
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
+    // Its read back: the poll's I, set's I and five R, I W W W S, then I R.
+    d2.AddFault({ sim::FaultKind::NoAnswer, 'R', 6 });
+    CuedRun first;
+    first.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
+                   { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
+                   { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+                   { "desconecte-o", 0, line.Unplugs() } };
+    const CliResult failed = first(Args(line, plan));
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    EXPECT_EQ(d2.SaveCount(), 1);
+    EXPECT_TRUE(Says(failed, "Linhas com falha: 3 (Quadro 2).")) << failed.err;
+    const auto rows = ReportRows(folder / "plano-relatorio.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].at("resultado"), "falhou-depois-de-salvar");
+    EXPECT_EQ(rows[1].at("DeviceID_plano"), "102");
+
+    // Device three is still on the line.
+    CuedRun rerun;
+    rerun.cues = { { "já é a linha 4 (Quadro 3)", 0, line.Unplugs() },
+                   { "Equipamento 2 de 3 (Quadro 2): gravado numa execução anterior", 0, line.Plugs(d2) } };
+    const CliResult again = rerun(Args(line, plan));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(d3.SaveCount(), 1);
+    EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
+    EXPECT_EQ(SavedValue(d3, 1, Campo::StationAddress), 7u);
+    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+    EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").back().at("resultado"), "ok");
+}
+
+// One device, silent for a while after its restart, then answering again
+// while the next row is asked for: whether its values are another row's or
+// the next row's own, it is left alone, saved once.
+TEST(CommissionSafety, ADeviceBackAfterItsRestartIsNeverTakenForTheNextRowNorWrittenTwice)
+{
+    const struct {
+        const char* what;
+        std::string plan;
+    } cases[] = {
+        { "rows of their own values", "label;DeviceID\nA;101\nB;102\n" },
+        { "identical rows", "label;Baudrate\nA;76800\nB;76800\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto plan = WritePlan(folder / "plano.csv", c.plan);
+        Line line;
+        sim::DeviceSettings slow = TypicalB();
+        slow.restartSilence = std::chrono::milliseconds(3000);
+        sim::SimulatedDevice d1(slow), d2(TypicalB());
+        CuedRun run;
+        run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
+                     { "já é a linha 2 (A)", 0, line.Unplugs() },
+                     { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+        const CliResult result = run(Args(line, plan));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(d1.SaveCount(), 1);
+        EXPECT_EQ(d2.SaveCount(), 1);
+        EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 2u);
+    }
+}
+
+// Row 1's device plugged back in when row 3 is asked for is named and left
+// alone; row 3 goes to the next device.
+TEST(CommissionSafety, ADoneDevicePluggedBackIsNamedAndLeftAlone)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", Plan3);
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
+    CuedRun run;
+    run.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { Connect(3, 3, "Quadro 3"), 1, line.Plugs(d1) },
+                 { Connect(3, 3, "Quadro 3"), 2, line.Plugs(d3) },
+                 { "desconecte-o", 0, line.Unplugs() } };
+    const CliResult result = run(Args(line, plan));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Says(result,
+                     "O equipamento na porta já é a linha 2 (Quadro 1), feita: deixado como está; "
+                     "desconecte-o. Se for outro equipamento, dê a ele outros valores antes (kv38t -p "
+                         + line.pty.PortPath() + " set ...) e conecte-o de novo."))
+        << result.err;
+    EXPECT_EQ(d1.SaveCount(), 1);
+    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
+    EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
+}
+
+// A device from an earlier batch that holds a done row's DeviceID, with
+// other values beside it, is no new device either.
+TEST(CommissionSafety, ADeviceHoldingADoneRowsDeviceIdIsLeftAlone)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "DeviceID;StationAddress\n101;5\n");
+    Line line;
+    sim::SimulatedDevice d1(TypicalB());
+    CuedRun first;
+    first.cues = { { "conecte-o à porta", 1, line.Plugs(d1) } };
+    ASSERT_EQ(first(Args(line, plan)).status, 0);
+    line.pty.Unplug();
+
+    WritePlan(plan, "DeviceID;StationAddress\n101;5\n102;6\n");
+    sim::SimulatedDevice earlier(Holding(101, 9)), d2(TypicalB());
+    CuedRun rerun;
+    rerun.cues = { { "conecte-o à porta", 1, line.Plugs(earlier) },
+                   { "já é a linha 2", 0, line.Unplugs() },
+                   { "conecte-o à porta", 2, line.Plugs(d2) } };
+    const CliResult result = rerun(Args(line, plan));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(earlier.SaveCount(), 0);
+    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+}
+
+// A rerun matches rows by number, label, segment and planned values: rows
+// swapped in the plan since are refused as changed values are.
+TEST(CommissionSafety, ARerunRefusesRowsWhoseLabelOrSegmentChanged)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;segment;Baudrate\nQuadro A;Bloco X;38400\n");
+    Line line;
+    sim::SimulatedDevice d1(TypicalB());
+    line.pty.Plug(d1);
+    ASSERT_EQ(CuedRun {}(Args(line, plan)).status, 0);
+
+    WritePlan(plan, "label;segment;Baudrate\nQuadro B;Bloco Y;38400\nQuadro A;Bloco X;38400\n");
+    const CliResult result = CuedRun {}(Args(line, plan));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(Says(result,
+                     "linha 2, label Quadro B no plano, Quadro A no relatório; linha 2, segment Bloco Y no "
+                     "plano, Bloco X no relatório"))
+        << result.err;
+    EXPECT_EQ(d1.SaveCount(), 1);
+}
+
+// The report cannot take the line written before the device: nothing is
+// written to it, the report is as it was, and the run stops at once.
+TEST(CommissionSafety, AReportThatCannotTakeTheInProgressLineStopsTheRunBeforeTheDevice)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
+    Line line;
+    sim::SimulatedDevice d1(TypicalB());
+    line.pty.Plug(d1);
+    ASSERT_EQ(CuedRun {}(Args(line, plan, { "--no-history" })).status, 0);
+    line.pty.Unplug();
+
+    WritePlan(plan, "label;DeviceID\nA;101\nB;102\n");
+    const fs::path report = folder / "plano-relatorio.csv";
+    const std::string before = FileText(report);
+    sim::SimulatedDevice d2(TypicalB());
+    FileSizeLimit disk;
+    disk.Set(before.size() + 20);
+    CuedRun run;
+    run.cues = { { Connect(2, 2, "B"), 0, line.Plugs(d2) } };
+    const CliResult result = run(Args(line, plan, { "--no-history" }));
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(Says(result,
+                     "não pode ser escrito (File too large); a linha 3 (B) não foi gravada no equipamento. A "
+                     "execução para aqui."))
+        << result.err;
+    EXPECT_EQ(Exchanges(d2), Poll + "IRRRRR");
+    EXPECT_EQ(d2.SaveCount(), 0);
+    EXPECT_EQ(FileText(report), before);
+}
+
+// The report cannot take a device's last line after the device was done:
+// the run stops at once naming the row, its label and the values written;
+// the line written before the device is the report's last for that row,
+// and the next run takes that device, still on the line, as that row's.
+TEST(CommissionSafety, ADeviceDoneWithoutItsLastLineIsTheRowsDeviceForTheNextRun)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID;StationAddress\nA;101;5\nB;102;6\n");
+    const fs::path report = folder / "plano-relatorio.csv";
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), other(TypicalB());
+    std::unique_ptr<FileSizeLimit> disk;
+    CuedRun run;
+    run.cues = { { Connect(1, 2, "A"), 0,
+                   [&] {
+                       line.pty.Plug(d1);
+                       disk = std::make_unique<FileSizeLimit>();
+                   } },
+                 { "Gravando configurações", 1, [&] { disk->Set(fs::file_size(report) + 10); } } };
+    const CliResult cut = run(Args(line, plan, { "--no-history" }));
+    disk.reset();
+    EXPECT_EQ(cut.status, 1) << cut.err;
+    EXPECT_TRUE(Says(cut,
+                     "O equipamento da linha 2 (A) foi gravado com DeviceID 101, StationAddress 5 e não ficou "
+                     "registrado; a próxima execução o confere como dessa linha. A execução para aqui."))
+        << cut.err;
+    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
+    const auto lines = ReportLines(report);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].at("resultado"), "em-andamento");
+    EXPECT_TRUE(FileText(report).ends_with("\r\n"));
+
+    // Device one is still on the line: it is row 2's, verified and set again;
+    // a device that holds no values of the plan gets row 3.
+    CuedRun rerun;
+    rerun.cues = { { "desconecte-o", 0, line.Unplugs() }, { Connect(2, 2, "B"), 0, line.Plugs(d2) } };
+    const CliResult again = rerun(Args(line, plan, { "--no-history" }));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
+    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+    const auto rows = ReportRows(report);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("linha"), "2");
+    EXPECT_EQ(rows[0].at("resultado"), "ok");
+    EXPECT_EQ(rows[1].at("linha"), "3");
+}
+
+// A line cut short by a crash is set aside with a note, and the run goes on.
+TEST(CommissionSafety, ALastLineCutByACrashIsSetAsideAndTheRunGoesOn)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
+    const fs::path report = folder / "plano-relatorio.csv";
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB());
+    line.pty.Plug(d1);
+    ASSERT_EQ(CuedRun {}(Args(line, plan, { "--no-history" })).status, 0);
+    line.pty.Unplug();
+    WritePlan(plan, "label;DeviceID\nA;101\nB;102\n");
+    const std::string whole = FileText(report);
+    std::ofstream(report, std::ios::app | std::ios::binary) << "2026-12-15 10:00:00;3;B;;/dev/tty";
+
+    CuedRun rerun;
+    rerun.cues = { { Connect(2, 2, "B"), 0, line.Plugs(d2) } };
+    const CliResult result = rerun(Args(line, plan, { "--no-history" }));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Says(result,
+                     "Nota: a última linha do relatório estava cortada (a execução anterior parou no meio "
+                     "dela); ela foi posta de lado em "
+                         + (folder / "plano-relatorio.csv.cortada").string() + "."))
+        << result.err;
+    EXPECT_EQ(FileText(folder / "plano-relatorio.csv.cortada"), "2026-12-15 10:00:00;3;B;;/dev/tty\n");
+    EXPECT_TRUE(FileText(report).starts_with(whole));
+    EXPECT_EQ(ReportRows(report).back().at("linha"), "3");
+}
+
+// One run per report: a second one is refused at once, named the holder,
+// whether the holder is another kv38t or Debian's flock.
+TEST(CommissionSafety, ASecondRunOnTheSameReportIsRefusedAtOnceNamingItsHolder)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
+    const fs::path report = folder / "plano-relatorio.csv";
+    Line line;
+    ChildProcess::Ended second;
+    CuedRun first;
+    std::atomic<bool> done = false;
+    first.stopRequested = [&done] { return done.load(); };
+    first.cues = { { "conecte-o", 1, [&] {
+                        second = RunProcess(KV38T_CLI, { "-p", "/dev/kv38t-no-port", "commission", plan.string() });
+                        done = true;
+                    } } };
+    first(Args(line, plan));
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_NE(second.err.find("kv38t: o relatório " + report.string() + " está em uso pelo processo "
+                              + std::to_string(getpid())),
+              std::string::npos)
+        << second.err;
+
+    ChildProcess holder("/usr/bin/flock", { report.string(), "sleep", "30" });
+    for (int waited = 0; waited < 100 && RunProcess("/bin/sh", { "-c", "grep -q FLOCK /proc/locks" }).status != 0;
+         ++waited)
+        usleep(20000);
+    const ChildProcess::Ended refused = RunProcess(KV38T_CLI,
+                                                   { "-p", "/dev/kv38t-no-port", "commission", plan.string() });
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("está em uso pelo processo " + std::to_string(holder.Pid()) + " (flock)"),
+              std::string::npos)
+        << refused.err;
+}
+
+// Texts that a spreadsheet would take for formulas, from the plan or from a
+// device, go into the report guarded.
+TEST(CommissionSafety, FormulasFromThePlanOrADeviceAreGuardedInTheReport)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;segment;#obs;DeviceID\n=1+1;@Bloco;-nota;101\n");
+    sim::DeviceSettings settings = TypicalB();
+    settings.version = "=2+3";
+    Line line;
+    sim::SimulatedDevice device(settings);
+    line.pty.Plug(device);
+    EXPECT_EQ(CuedRun {}(Args(line, plan)).status, 0);
+    const std::string text = FileText(folder / "plano-relatorio.csv");
+    EXPECT_NE(text.find(";2;'=1+1;'@Bloco;"), std::string::npos) << text;
+    EXPECT_NE(text.find(";KV38T-B;'=2+3;1;"), std::string::npos) << text;
+    EXPECT_NE(text.find(";ok;;'-nota\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(";causa;#obs\r\n"), std::string::npos) << text;
+    // A rerun reads the guarded label back as the plan's.
+    EXPECT_EQ(CuedRun {}(Args(line, plan)).status, 0);
+}
