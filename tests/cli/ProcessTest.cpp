@@ -6,6 +6,7 @@
 #include "PtyDevice.h"
 #include "platform/serial/SerialPort.h"
 #include "support/ChildProcess.h"
+#include "support/SimulatorOnLink.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@
 namespace {
 
 // Until the simulator started as a process has made its port's link.
-void WaitForLink(const std::filesystem::path& port)
-{
-    for (int waited = 0; !std::filesystem::is_symlink(port) && waited < 5000; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
 }
 
 TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
@@ -106,8 +101,7 @@ TEST(CliProcess, HelpShowsEveryCommandWithAnExampleAndVersionTheProjectsVersion)
         EXPECT_EQ(help.out.rfind("Uso: kv38t", 0), 0u);
         for (const char* example :
              { "kv38t ports --probe", "identify\n", "show --json\n", "set DeviceID=1234 StationAddress=5 --restart\n",
-               "backup antes.json\n", "restore antes.json --restart\n", "restart\n",
-               "commission quadros.csv\n" })
+               "backup antes.json\n", "restore antes.json --restart\n", "restart\n", "commission quadros.csv\n" })
             EXPECT_NE(help.out.find(example), std::string::npos) << example;
         EXPECT_NE(help.out.find(std::string("  kv38t -p ") + SerialPort::DefaultPortName + " identify"),
                   std::string::npos);
@@ -120,10 +114,9 @@ TEST(CliProcess, HelpShowsEveryCommandWithAnExampleAndVersionTheProjectsVersion)
 
 TEST(CliProcess, TheTwoProgramsTogetherAsATechnicianWouldTryThem)
 {
-    TempFolder folder;
-    const std::filesystem::path port = folder / "ttyKV38T";
-    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--model", "KV38T-M", "--layout", "0" });
-    WaitForLink(port);
+    SimulatorOnLink simulator(KV38T_SIM, { "--model", "KV38T-M", "--layout", "0" });
+    const std::filesystem::path port = simulator.Port();
+    const TempFolder& folder = simulator.Folder();
 
     const auto set = RunProcess(KV38T_CLI, { "-p", port.string(), "set", "EnderecoModbus=12", "--restart" });
     EXPECT_EQ(set.status, 0) << set.err;
@@ -133,19 +126,15 @@ TEST(CliProcess, TheTwoProgramsTogetherAsATechnicianWouldTryThem)
     const auto ports = RunProcess(KV38T_CLI, { "ports", "--link-folder", folder.Path().string() });
     EXPECT_NE(ports.out.find(port.string() + "\n"), std::string::npos) << ports.out;
 
-    simulator.Signal(SIGTERM);
-    const auto served = simulator.Wait();
+    const auto served = simulator.Stop();
     EXPECT_EQ(served.status, 0);
     EXPECT_EQ(served.out.rfind(port.string() + "\nsaved: ", 0), 0u) << served.out;
 }
 
 TEST(CliProcess, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
 {
-    TempFolder folder;
-    const std::filesystem::path port = folder / "ttyKV38T";
-    ChildProcess simulator(KV38T_SIM,
-                           { "--link", port.string(), "--size", "300", "--report-size", "2147483647", "--trace" });
-    WaitForLink(port);
+    SimulatorOnLink simulator(KV38T_SIM, { "--size", "300", "--report-size", "2147483647", "--trace" });
+    const std::filesystem::path port = simulator.Port();
 
     const auto show = RunProcess(KV38T_CLI, { "-p", port.string(), "show" });
     EXPECT_EQ(show.status, 1);
@@ -156,8 +145,7 @@ TEST(CliProcess, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
     // The claimed size would take 2 GiB; the program itself needs a few MiB.
     EXPECT_LT(show.usage.ru_maxrss, 256L * 1024) << "KiB";
 
-    simulator.Signal(SIGTERM);
-    const auto served = simulator.Wait();
+    const auto served = simulator.Stop();
     // Read requests for 0, 64, ... 256, then 300, the first piece the device
     // has no data for.
     std::vector<std::string> reads;
@@ -196,15 +184,12 @@ std::string WithoutTime(const std::string& line)
 // progress's lines beside them.
 TEST(CliProcess, BothProgramsTraceEveryFrameInTheSameLines)
 {
-    TempFolder folder;
-    const std::filesystem::path port = folder / "ttyKV38T";
-    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--size", "100", "--trace" });
-    WaitForLink(port);
+    SimulatorOnLink simulator(KV38T_SIM, { "--size", "100", "--trace" });
+    const std::filesystem::path port = simulator.Port();
 
     const auto show = RunProcess(KV38T_CLI, { "--trace", "show", "-p", port.string() });
     EXPECT_EQ(show.status, 0) << show.err;
-    simulator.Signal(SIGTERM);
-    const auto served = simulator.Wait();
+    const auto served = simulator.Stop();
 
     const std::vector<std::string> tool = TraceLines(show.err);
     ASSERT_EQ(tool.size(), 6u) << show.err;
@@ -227,10 +212,8 @@ TEST(CliProcess, BothProgramsTraceEveryFrameInTheSameLines)
 
 TEST(CliProcess, AReadAnsweredWithABadCrcNamesTheCrcAndTheAddress)
 {
-    TempFolder folder;
-    const std::filesystem::path port = folder / "ttyKV38T";
-    ChildProcess simulator(KV38T_SIM, { "--link", port.string(), "--fault", "bad-crc:R:5" });
-    WaitForLink(port);
+    SimulatorOnLink simulator(KV38T_SIM, { "--fault", "bad-crc:R:5" });
+    const std::filesystem::path port = simulator.Port();
 
     const auto show = RunProcess(KV38T_CLI, { "-p", port.string(), "show" });
     EXPECT_EQ(show.status, 1);
@@ -238,6 +221,5 @@ TEST(CliProcess, AReadAnsweredWithABadCrcNamesTheCrcAndTheAddress)
     EXPECT_EQ(show.err,
               "Identificando equipamento...\nLendo configurações...\nErro lendo configurações!\n"
               "Causa: CRC inválido na resposta à leitura do endereço 256\n");
-    simulator.Signal(SIGTERM);
-    EXPECT_EQ(simulator.Wait().status, 0);
+    EXPECT_EQ(simulator.Stop().status, 0);
 }

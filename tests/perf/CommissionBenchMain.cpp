@@ -2,7 +2,10 @@
 // commission against devices paced at 19200 bit/s (5 ms turnaround, blocks
 // of 256 bytes), each plugged in as soon as the tool asks for it and pulled
 // out as soon as it says "desconecte-o", beside kv38t set --verify
-// --restart, the same exchanges, run once a device. Reports figures only.
+// --restart, the same exchanges, run once a device; then devices per hour
+// on 1, 2 and 4 adapters at once, a technician plugging a new device into
+// each adapter a fixed time after the one before was pulled out. Reports
+// figures only.
 
 #include "CommandLineRun.h"
 #include "DefaultBlock.h"
@@ -18,6 +21,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -109,6 +114,82 @@ CommissionFigures MeasureCommission(const std::string& kv38t, int devices)
     return figures;
 }
 
+// The technician's time to plug in the next device, on each adapter.
+constexpr auto PlugDelay = 2s;
+
+// Which port a line of the run is about: named before it where several
+// ports work; the only one where one does.
+std::optional<std::size_t> PortOf(const std::string& line, const std::vector<std::unique_ptr<sim::PtyDevice>>& lines)
+{
+    if (lines.size() == 1)
+        return 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (line.starts_with(lines[i]->PortPath() + ": "))
+            return i;
+    return std::nullopt;
+}
+
+// The whole run's time for so many devices on so many adapters.
+struct PortsFigures {
+    bool ok = false;
+    double elapsed = 0;
+};
+
+PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size_t devices)
+{
+    TempFolder folder;
+    const auto plan = folder / "plano.csv";
+    {
+        std::ofstream file(plan);
+        file << "DeviceID;StationAddress\n";
+        for (std::size_t i = 0; i < devices; ++i)
+            file << 101 + i << ";" << 1 + i << "\n";
+    }
+    std::vector<std::unique_ptr<sim::PtyDevice>> lines;
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < ports; ++i) {
+        lines.push_back(std::make_unique<sim::PtyDevice>(Paced(), std::string(), sim::PtyDevice::Start::Unplugged));
+        args.insert(args.end(), { "-p", lines.back()->PortPath() });
+    }
+    args.insert(args.end(), { "commission", plan.string(), "--no-history" });
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> each;
+    for (std::size_t i = 0; i < devices; ++i)
+        each.push_back(std::make_unique<sim::SimulatedDevice>(Paced()));
+
+    LineStream said;
+    const auto start = Clock::now();
+    ChildProcess process(kv38t, args, {}, ChildOutput::To(said.WriteEnd()));
+    said.WriterStarted();
+    // When each adapter was left free; the technician plugs the next device
+    // into it PlugDelay later.
+    std::vector<std::optional<Clock::time_point>> freeSince(ports, start);
+    std::size_t plugged = 0;
+    std::size_t seen = 0;
+    while (said.All().find("Relatório: ", said.All().find("Plano concluído")) == std::string::npos
+           && Clock::now() - start < 10min) {
+        std::this_thread::sleep_for(10ms);
+        said.TakeWhatCame();
+        for (std::size_t end; (end = said.All().find('\n', seen)) != std::string::npos; seen = end + 1) {
+            const std::string line = said.All().substr(seen, end - seen);
+            const auto port = PortOf(line, lines);
+            if (port && line.find("desconecte-o") != std::string::npos) {
+                lines[*port]->Unplug();
+                freeSince[*port] = Clock::now();
+            }
+        }
+        for (std::size_t i = 0; i < ports && plugged < devices; ++i) {
+            if (freeSince[i] && Clock::now() - *freeSince[i] >= PlugDelay) {
+                lines[i]->Plug(*each[plugged++]);
+                freeSince[i].reset();
+            }
+        }
+    }
+    PortsFigures figures;
+    figures.ok = process.Wait(2min).status == 0;
+    figures.elapsed = Seconds(Clock::now() - start).count();
+    return figures;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -151,5 +232,22 @@ int main(int argc, char** argv)
                              Format("%.3f s", floor.count()), MedianAndRange(commission.perDevice),
                              MedianAndRange(commission.work) })
               << std::endl;
+
+    const std::size_t many = 8;
+    std::cout << "\nkv38t commission, " << many << " devices, a new one plugged in "
+              << std::chrono::duration_cast<std::chrono::seconds>(PlugDelay).count()
+              << " s after the one before on the same adapter left:\n";
+    const MarkdownTable ports({ "adapters", "whole run", "devices per hour" });
+    std::cout << ports.Heading() << "\n";
+    for (const std::size_t count : { 1u, 2u, 4u }) {
+        const PortsFigures figures = MeasurePorts(kv38t, count, many);
+        if (!figures.ok) {
+            std::cerr << "kv38t commission on " << count << " adapters failed\n";
+            return 1;
+        }
+        std::cout << ports.Row({ std::to_string(count), Format("%.1f s", figures.elapsed),
+                                 Format("%.0f", many * 3600.0 / figures.elapsed) })
+                  << std::endl;
+    }
     return 0;
 }

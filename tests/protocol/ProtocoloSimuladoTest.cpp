@@ -2,6 +2,7 @@
 
 #include "LineTime.h"
 #include "platform/serial/SerialTimeouts.h"
+#include "support/FiveExchanges.h"
 #include "support/SimulatedConnection.h"
 
 #include <gtest/gtest.h>
@@ -21,29 +22,12 @@ TEST(ProtocoloSimulado, IdentifiesReadsWritesSavesAndRestarts)
     settings.model = "KV38T-M";
     settings.layoutVersion = 0;
     Connection c(settings);
-
-    std::string modelo, versao;
-    std::uint8_t versaoConfig = 9;
-    std::uint32_t tamanho = 0;
-    ASSERT_TRUE(c.protocolo.Identificar(modelo, versao, versaoConfig, tamanho));
-    EXPECT_EQ(modelo, "KV38T-M");
-    EXPECT_EQ(versao, "2.01");
-    EXPECT_EQ(versaoConfig, 0);
-    ASSERT_EQ(tamanho, c.device.Device().Block().size());
-
-    Bytes block(tamanho);
-    std::size_t n = 0;
-    ASSERT_TRUE(c.protocolo.LerBloco(64, block.data() + 64, tamanho - 64, n));
-    EXPECT_EQ(n, 64u);
     const Bytes device = c.device.Device().Block();
-    EXPECT_EQ(Bytes(block.begin() + 64, block.begin() + 128), Bytes(device.begin() + 64, device.begin() + 128));
-
-    const Bytes piece(128, 0x5A);
-    ASSERT_TRUE(c.protocolo.GravarBloco(128, piece.data(), piece.size()));
-    ASSERT_TRUE(c.protocolo.Salvar());
+    const FiveExchanges got = ExpectTheFiveExchanges(
+        c.protocolo, { "KV38T-M", "2.01", 0, static_cast<std::uint32_t>(device.size()) });
+    EXPECT_EQ(got.readAt64, Bytes(device.begin() + 64, device.begin() + 128));
     const Bytes saved = c.device.Device().SavedBlock();
-    EXPECT_EQ(Bytes(saved.begin() + 128, saved.begin() + 256), piece);
-    EXPECT_TRUE(c.protocolo.Reiniciar());
+    EXPECT_EQ(Bytes(saved.begin() + 128, saved.begin() + 256), got.written);
     EXPECT_EQ(c.device.Device().RestartCount(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "protocol/WireFormat.h"
 #include "support/FakeSerialDevice.h"
 #include "support/FaultCases.h"
+#include "support/IdentificationCases.h"
 #include "support/TransferRuns.h"
 
 #include <gmock/gmock.h>
@@ -57,35 +58,13 @@ TEST(TransferRead, AFailedReadKeepsThePiecesRead)
 
 TEST(TransferRead, TheIdentificationCheckAcceptsOnlyKnownModelsAndLayouts)
 {
-    struct Case {
-        const char* name;
-        std::string model;
-        std::uint8_t layout;
-        bool answer;
-        TransferOutcome outcome;
-        std::string status;
-    } const cases[] = {
-        { "no answer", "KV38T-B", 1, false, TransferOutcome::Failed, "Erro identificando equipamento!" },
-        { "unknown model", "KV38T-X", 1, true, TransferOutcome::Failed, "Equipamento desconhecido!" },
-        { "model differing in case", "KV38T-b", 1, true, TransferOutcome::Failed, "Equipamento desconhecido!" },
-        { "-M with layout 0", "KV38T-M", 0, true, TransferOutcome::Done, "Lendo configurações..." },
-        { "-B with layout 1", "KV38T-B", 1, true, TransferOutcome::Done, "Lendo configurações..." },
-        { "layout 2", "KV38T-B", 2, true, TransferOutcome::Failed, "Versão não suportada!" },
-        { "layout 255", "KV38T-M", 255, true, TransferOutcome::Failed, "Versão não suportada!" },
-    };
-    for (const auto& c : cases) {
-        sim::DeviceSettings s = DeviceWithBlock(Numbered(10));
-        s.model = c.model;
-        s.layoutVersion = c.layout;
-        std::vector<sim::Fault> faults;
-        if (!c.answer)
-            faults.push_back({ sim::FaultKind::NoAnswer, 'I', 1 });
-        ReadTransfer run(s, faults);
+    for (const IdentificationCase& c : IdentificationCases()) {
+        ReadTransfer run(c.Device(Numbered(10)), c.Faults());
         run.Run();
-        EXPECT_EQ(run.outcome, c.outcome) << c.name;
+        EXPECT_EQ(run.outcome, c.accepted ? TransferOutcome::Done : TransferOutcome::Failed) << c.name;
         EXPECT_EQ(run.LastStatus(), c.status) << c.name;
         EXPECT_EQ(run.progress.Log().front(), "status Identificando equipamento...") << c.name;
-        if (c.outcome == TransferOutcome::Failed) {
+        if (!c.accepted) {
             EXPECT_TRUE(run.block.empty()) << c.name;
             EXPECT_TRUE(ReadAddresses(run.connection.Device()).empty()) << c.name;
             EXPECT_TRUE(run.checks.Offered().empty()) << c.name;

@@ -8,6 +8,7 @@
 #include "platform/serial/SerialPort.h"
 #include "protocol/Protocolo.h"
 #include "protocol/ProtocoloLow.h"
+#include "support/FiveExchanges.h"
 #include "support/RecordingProgress.h"
 #include "transfer/Transfer.h"
 
@@ -42,26 +43,7 @@ Bytes ReadBlock(Connection& c)
 TEST(Win32Simulated, TheFiveExchanges)
 {
     Connection c;
-    std::string modelo, versao;
-    std::uint8_t layout = 0;
-    std::uint32_t size = 0;
-    ASSERT_TRUE(c.protocolo.Identificar(modelo, versao, layout, size));
-    EXPECT_EQ(modelo, "KV38T-B");
-    EXPECT_EQ(versao, "2.01");
-    EXPECT_EQ(layout, 1);
-    EXPECT_EQ(size, 300u);
-
-    Bytes piece(256);
-    std::size_t n = 0;
-    ASSERT_TRUE(c.protocolo.LerBloco(64, piece.data(), piece.size(), n));
-    EXPECT_EQ(n, 64u);
-
-    const Bytes written(ZqProtocolo::TamanhoMaximoEscrita, 0x5A);
-    EXPECT_TRUE(c.protocolo.GravarBloco(128, written.data(), written.size()));
-    EXPECT_TRUE(c.protocolo.Salvar());
-    ASSERT_TRUE(c.protocolo.LerBloco(128, piece.data(), piece.size(), n));
-    EXPECT_EQ(Bytes(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n)), Bytes(n, 0x5A));
-    EXPECT_TRUE(c.protocolo.Reiniciar());
+    ExpectTheFiveExchanges(c.protocolo, { "KV38T-B", "2.01", 1, 300 });
 }
 
 TEST(Win32Simulated, AWholeBlockIsReadEditedAndWrittenBack)

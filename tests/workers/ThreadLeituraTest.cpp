@@ -3,6 +3,7 @@
 // TransferTest.
 
 #include "workers/ThreadLeitura.h"
+#include "support/IdentificationCases.h"
 #include "support/WorkerRuns.h"
 
 #include <gtest/gtest.h>
@@ -70,25 +71,10 @@ TEST(ThreadLeitura, ABlockSizeClaimedButNotDeliveredCostsOnlyWhatArrived)
 
 TEST(ThreadLeitura, AFailedIdentificationCheckShowsItsTextInRedWithOkEnabled)
 {
-    struct Case {
-        const char* name;
-        std::string model;
-        std::uint8_t layout;
-        bool answer;
-        std::string status;
-    } const cases[] = {
-        { "no answer", "KV38T-B", 1, false, "Erro identificando equipamento!" },
-        { "unknown model", "KV38T-X", 1, true, "Equipamento desconhecido!" },
-        { "layout 2", "KV38T-B", 2, true, "Versão não suportada!" },
-    };
-    for (const auto& c : cases) {
-        sim::DeviceSettings s = DeviceWithBlock(Numbered(10));
-        s.model = c.model;
-        s.layoutVersion = c.layout;
-        std::vector<sim::Fault> faults;
-        if (!c.answer)
-            faults.push_back({ sim::FaultKind::NoAnswer, 'I', 1 });
-        ReadRun run(s, faults);
+    for (const IdentificationCase& c : IdentificationCases()) {
+        if (c.accepted)
+            continue;
+        ReadRun run(c.Device(Numbered(10)), c.Faults());
         run.Run();
         EXPECT_EQ(run.result, mrCancel) << c.name;
         EXPECT_EQ(run.LastStatus(), c.status) << c.name;

@@ -251,7 +251,8 @@ void PortWorker::LeaveAlone(const std::string& why)
 bool PortWorker::WaitUntilLeft()
 {
     int silent = 0;
-    while (silent < 2) {
+    // Once the plan is done, no device is waited for to leave.
+    while (silent < 2 && !context_.book.Finished()) {
         const LineSight sight = Look();
         if (sight.kind == LineSight::Kind::Stopped)
             return false;

@@ -9,6 +9,7 @@
 #include "support/ChildProcess.h"
 #include "support/HistoryUnderTest.h"
 #include "support/LineStream.h"
+#include "support/SimulatorOnLink.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,28 +36,24 @@ std::vector<std::uint32_t> SavedDeviceIds(const std::string& simulatorOutput)
 }
 
 // The simulator's device leaves the line, or another is plugged in.
-void Change(ChildProcess& simulator, LineStream& said, int signal)
+void Change(SimulatorOnLink& simulator, int signal)
 {
-    simulator.Signal(signal);
-    said.Until(signal == SIGUSR1 ? "unplugged" : "another device plugged in");
+    simulator.Process().Signal(signal);
+    simulator.Said().Until(signal == SIGUSR1 ? "unplugged" : "another device plugged in");
 }
 
 }
 
 TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkipsTheFinishedRows)
 {
-    TempFolder folder;
+    SimulatorOnLink simulator(KV38T_SIM, { "--unplugged", "--pace" });
+    const TempFolder& folder = simulator.Folder();
+    const std::string& port = simulator.Port();
     const auto plan = WritePlan(folder / "plano.csv",
                                 "label,DeviceID,StationAddress\n"
                                 "Quadro 1,101,5\n"
                                 "Quadro 2,102,6\n"
                                 "Quadro 3,103,7\n");
-    const std::string port = (folder / "ttyKV38T").string();
-    LineStream simulatorSaid;
-    ChildProcess simulator(KV38T_SIM, { "--link", port, "--unplugged", "--pace" },
-                           ChildOutput::To(simulatorSaid.WriteEnd()));
-    simulatorSaid.WriterStarted();
-    simulatorSaid.Until(port);
     const std::vector<std::string> args { "-p", port, "commission", plan.string() };
 
     {
@@ -64,11 +61,11 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
         ChildProcess kv38t(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
         said.WriterStarted();
         said.Until("Equipamento 1 de 3 (Quadro 1): conecte-o");
-        Change(simulator, simulatorSaid, SIGUSR2);
+        Change(simulator, SIGUSR2);
         said.Until("Equipamento 1 de 3 (Quadro 1): ok; desconecte-o.");
-        Change(simulator, simulatorSaid, SIGUSR1);
+        Change(simulator, SIGUSR1);
         said.Until("Equipamento 2 de 3 (Quadro 2): conecte-o");
-        Change(simulator, simulatorSaid, SIGUSR2);
+        Change(simulator, SIGUSR2);
         said.Until("Gravando configurações...");
         kv38t.Signal(SIGINT);
         EXPECT_EQ(kv38t.Wait().status, 130);
@@ -89,9 +86,9 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
     said.WriterStarted();
     said.Until("Equipamento 1 de 3 (Quadro 1): já feito (ok no relatório); pulado.");
     said.Until("Equipamento 2 de 3 (Quadro 2): ok; desconecte-o.");
-    Change(simulator, simulatorSaid, SIGUSR1);
+    Change(simulator, SIGUSR1);
     said.Until("Equipamento 3 de 3 (Quadro 3): conecte-o");
-    Change(simulator, simulatorSaid, SIGUSR2);
+    Change(simulator, SIGUSR2);
     EXPECT_EQ(rerun.Wait().status, 0);
 
     rows = ReportRows(folder / "plano-relatorio.csv");
@@ -104,8 +101,8 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
     EXPECT_EQ(rows[3].at("DeviceID_depois"), "103");
     // Device one saved once; device two perhaps before the stop, then again.
     // The simulator printed each save before answering it.
-    simulatorSaid.TakeWhatCame();
-    const std::vector<std::uint32_t> saved = SavedDeviceIds(simulatorSaid.All());
+    simulator.Said().TakeWhatCame();
+    const std::vector<std::uint32_t> saved = SavedDeviceIds(simulator.Said().All());
     ASSERT_GE(saved.size(), 3u);
     EXPECT_EQ(saved.front(), 101u);
     EXPECT_EQ(saved[saved.size() - 2], 102u);
@@ -115,15 +112,12 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
 // No waiting mends a port the user may not open: the run ends at once.
 TEST(CommissionProcess, APortWithoutPermissionEndsTheRunWithStatus1)
 {
-    TempFolder folder;
+    SimulatorOnLink simulator(KV38T_SIM);
+    const TempFolder& folder = simulator.Folder();
+    const std::string& port = simulator.Port();
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
     const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
     std::filesystem::permissions(plan, std::filesystem::perms::all);
-    const std::string port = (folder / "ttyKV38T").string();
-    LineStream simulatorSaid;
-    ChildProcess simulator(KV38T_SIM, { "--link", port }, ChildOutput::To(simulatorSaid.WriteEnd()));
-    simulatorSaid.WriterStarted();
-    simulatorSaid.Until(port);
     chmod(std::filesystem::canonical(port).c_str(), 0);
     // A history the ordinary user may write.
     const HistoryUnderTest history(folder / "historico");
