@@ -82,7 +82,9 @@ fuzz: deps
 soak: build
 	scripts/soak $(BUILD)
 
-# Transfer times against the simulator at the real line rate.
+# Transfer times against the simulator at the real line rate, commission's
+# devices per hour on 1, 2 and 4 adapters, and kv38t history over 10,000
+# writes (figures in docs/performance.md).
 bench: build
 	scripts/bench $(BUILD)
 
@@ -90,7 +92,7 @@ bench: build
 demo: build
 	scripts/demo $(BUILD)
 
-# The four windows rendered from the real widgets.
+# The windows rendered from the real widgets, into docs/screenshots.
 screenshots: build
 	$(BUILD)/tools/screenshots/screenshots docs/screenshots
 

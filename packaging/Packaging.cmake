@@ -29,7 +29,7 @@ if(caption_at EQUAL -1)
     message(FATAL_ERROR "The main window's caption does not name version ${PROJECT_VERSION}")
 endif()
 
-set(manuals ${packaging}/KV38T2xxConfig.1 ${PROJECT_SOURCE_DIR}/src/cli/kv38t.1)
+set(manuals ${packaging}/KV38T2xxConfig.1 ${CMAKE_BINARY_DIR}/docs/kv38t.1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/FormMain.ui)
 
 # Debian wants manual pages and changelogs compressed to the maximum,
@@ -50,6 +50,7 @@ kv38t_gzip(${packaging}/changelog ${generated}/changelog.gz)
 kv38t_gzip(${packaging}/changelog.Debian ${generated}/changelog.Debian.gz)
 add_custom_target(kv38t_packaging_files ALL DEPENDS ${compressed_manuals} ${generated}/changelog.gz
                                                     ${generated}/changelog.Debian.gz)
+add_dependencies(kv38t_packaging_files docs)
 
 install(TARGETS KV38T2xxConfig kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packaging}/${KV38T_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
@@ -57,6 +58,8 @@ install(FILES ${packaging}/${KV38T_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INST
 install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
 install(FILES ${compressed_manuals} DESTINATION ${mandir})
 install(FILES ${generated}/changelog.gz ${generated}/changelog.Debian.gz ${packaging}/copyright DESTINATION ${docdir})
+# The user guide, in Portuguese, its figures inside the page.
+install(FILES ${CMAKE_BINARY_DIR}/docs/guia.html DESTINATION ${docdir})
 install(FILES ${packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME ${KV38T_PACKAGE_NAME})
 

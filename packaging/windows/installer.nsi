@@ -1,6 +1,8 @@
 ; The installer of the desktop tool for Windows: a per-machine install into
-; Program Files, a Start menu entry, and an uninstaller that Windows lists
-; among the installed programs. /S installs or uninstalls silently.
+; Program Files, a Start menu folder with the tool, its history folder and
+; its user guide, and an uninstaller that Windows lists among the installed
+; programs, which leaves each user's history (their own data) where it is.
+; /S installs or uninstalls silently.
 ;
 ; scripts/package-windows passes VERSION, FOLDER (the folder to install),
 ; OUTFILE, ICON and FILES (the uninstaller's list of what to remove).
@@ -15,6 +17,7 @@ RequestExecutionLevel admin
 
 !define PRODUCT "KV38T 2.xx Config"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KV38T2xxConfig"
+!define MENU "$SMPROGRAMS\${PRODUCT}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -55,7 +58,10 @@ Section "Install"
     SetOutPath "$INSTDIR"
     File /r "${FOLDER}\*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\KV38T2xxConfig.exe"
+    CreateDirectory "${MENU}"
+    CreateShortcut "${MENU}\${PRODUCT}.lnk" "$INSTDIR\KV38T2xxConfig.exe"
+    CreateShortcut "${MENU}\Histórico de configurações.lnk" "$INSTDIR\KV38T2xxHistorico.exe"
+    CreateShortcut "${MENU}\Guia do usuário.lnk" "$INSTDIR\guia.html"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -69,7 +75,10 @@ Section "Install"
 SectionEnd
 
 Section "Uninstall"
-    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "${MENU}\${PRODUCT}.lnk"
+    Delete "${MENU}\Histórico de configurações.lnk"
+    Delete "${MENU}\Guia do usuário.lnk"
+    RMDir "${MENU}"
     !include "${FILES}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

@@ -127,7 +127,7 @@ DeviceIdentity Identity(const Json& file, int version)
 {
     DeviceIdentity identity;
     identity.Modelo = Text(file, "model");
-    if (identity.Modelo != Modelos::KV38T_B && identity.Modelo != Modelos::KV38T_M)
+    if (!Modelos::Conhecido(identity.Modelo))
         Refuse("modelo desconhecido: " + Quoted(identity.Modelo));
     identity.Versao = Text(file, "version");
     identity.VersaoConfig = static_cast<std::uint8_t>(Number(file, "layout", 1));

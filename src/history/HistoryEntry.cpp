@@ -1,35 +1,28 @@
 #include "history/HistoryEntry.h"
 
-#include <array>
-#include <utility>
+#include "text/NamedValues.h"
 
 namespace {
 
-constexpr std::array Names {
-    std::pair { EntryResult::Saved, "salvo" },
-    std::pair { EntryResult::SavedRestartUnconfirmed, "salvo-reinicio-nao-confirmado" },
-    std::pair { EntryResult::Failed, "falhou" },
-    std::pair { EntryResult::Interrupted, "interrompido" },
-    std::pair { EntryResult::Refused, "recusado" },
-    std::pair { EntryResult::Unrecorded, "sem-registro" },
-};
+constexpr NamedValues<EntryResult, 6> Names({ {
+    { EntryResult::Unrecorded, "sem-registro" },
+    { EntryResult::Saved, "salvo" },
+    { EntryResult::SavedRestartUnconfirmed, "salvo-reinicio-nao-confirmado" },
+    { EntryResult::Failed, "falhou" },
+    { EntryResult::Interrupted, "interrompido" },
+    { EntryResult::Refused, "recusado" },
+} });
 
 }
 
 const char* EntryResultName(EntryResult result)
 {
-    for (const auto& [r, name] : Names)
-        if (r == result)
-            return name;
-    return "sem-registro";
+    return Names.NameOf(result);
 }
 
 std::optional<EntryResult> EntryResultNamed(const std::string& name)
 {
-    for (const auto& [r, n] : Names)
-        if (name == n)
-            return r;
-    return std::nullopt;
+    return Names.Named(name);
 }
 
 bool SavedResult(EntryResult result)

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool ModeloConhecido(const std::string& modelo)
-{
-    return modelo == Modelos::KV38T_B || modelo == Modelos::KV38T_M;
-}
-
 // Makes the block size bytes long, zero-filled where nothing has arrived.
 // Its room doubles as it must, so that a long block is copied only a few
 // times, but never beyond the reported size, which a complete read fills
@@ -89,7 +84,7 @@ std::optional<TransferOutcome> Transfer::CheckDevice()
         return TransferOutcome::Stopped;
     if (!protocolo_.Identificar(identity_.Modelo, identity_.Versao, identity_.VersaoConfig, identity_.Tamanho))
         return ExchangeFailed();
-    if (!ModeloConhecido(identity_.Modelo))
+    if (!Modelos::Conhecido(identity_.Modelo))
         return Fail(FailureKind::UnknownModel);
     if (identity_.VersaoConfig >= 2)
         return Fail(FailureKind::UnsupportedLayout);

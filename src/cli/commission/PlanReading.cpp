@@ -71,7 +71,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
 std::optional<std::string> NearestName(std::string_view name)
 {
     std::vector<std::string> known { std::string(LabelColumn), std::string(SegmentColumn) };
-    for (const std::string_view model : { Modelos::KV38T_B, Modelos::KV38T_M })
+    for (const std::string_view model : Modelos::Todos)
         for (const Parameter* p : ParametersOf(model))
             known.emplace_back(p->name);
     const std::string wanted = Lowered(Trimmed(name));
@@ -89,7 +89,7 @@ std::optional<std::string> NearestName(std::string_view name)
 
 const Parameter* ParameterNamed(std::string_view name)
 {
-    for (const std::string_view model : { Modelos::KV38T_B, Modelos::KV38T_M })
+    for (const std::string_view model : Modelos::Todos)
         for (const Parameter* p : ParametersOf(model))
             if (SameName(name, p->name))
                 return p;

@@ -1,17 +1,16 @@
 #include "cli/commission/ReportRow.h"
 
-#include <array>
-#include <utility>
+#include "text/NamedValues.h"
 
 namespace {
 
-constexpr std::array Names {
-    std::pair { RowResult::Ok, "ok" },
-    std::pair { RowResult::RestartUnconfirmed, "ok-reinicio-nao-confirmado" },
-    std::pair { RowResult::Failed, "falhou" },
-    std::pair { RowResult::FailedAfterSave, "falhou-depois-de-salvar" },
-    std::pair { RowResult::InProgress, "em-andamento" },
-};
+constexpr NamedValues<RowResult, 5> Names({ {
+    { RowResult::Failed, "falhou" },
+    { RowResult::Ok, "ok" },
+    { RowResult::RestartUnconfirmed, "ok-reinicio-nao-confirmado" },
+    { RowResult::FailedAfterSave, "falhou-depois-de-salvar" },
+    { RowResult::InProgress, "em-andamento" },
+} });
 
 }
 
@@ -27,16 +26,10 @@ bool MayHoldValues(RowResult result)
 
 const char* ResultName(RowResult result)
 {
-    for (const auto& [r, name] : Names)
-        if (r == result)
-            return name;
-    return "falhou";
+    return Names.NameOf(result);
 }
 
 std::optional<RowResult> ResultNamed(const std::string& name)
 {
-    for (const auto& [r, n] : Names)
-        if (name == n)
-            return r;
-    return std::nullopt;
+    return Names.Named(name);
 }

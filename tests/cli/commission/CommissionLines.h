@@ -3,8 +3,10 @@
 #include "PtyDevice.h"
 #include "cli/DeviceKinds.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 // A KV38T-B, layout 1, 300 bytes: DeviceID 1234, StationAddress 5.
 inline sim::DeviceSettings TypicalB()
@@ -24,6 +26,25 @@ struct Line {
     {
         return [this] { pty.Unplug(); };
     }
+};
+
+// A technician who plugs the device into the line a while from now, whatever
+// the tool says meanwhile; done by the time this object goes.
+class PlugLater {
+public:
+    PlugLater(Line& line, sim::SimulatedDevice& device, std::chrono::milliseconds after)
+        : thread_([&line, &device, after] {
+            std::this_thread::sleep_for(after);
+            line.pty.Plug(device);
+        })
+    {
+    }
+    ~PlugLater() { thread_.join(); }
+    PlugLater(const PlugLater&) = delete;
+    PlugLater& operator=(const PlugLater&) = delete;
+
+private:
+    std::thread thread_;
 };
 
 // "Equipamento 2 de 3 (Quadro 2): conecte-o", as the run asks for a device.

@@ -20,7 +20,6 @@
 #include <optional>
 #include <sstream>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -369,15 +368,13 @@ TEST(CommissionRun, OnATerminalTheWaitingLineTellsHowLongTheRunHasWaited)
     const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
     Line line;
     sim::SimulatedDevice device(TypicalB());
-    std::thread technician([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        line.pty.Plug(device);
-    });
     CliRun run;
     run.terminal = true;
     run.columns = 200;
-    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
-    technician.join();
+    const CliResult result = [&] {
+        const PlugLater technician(line, device, std::chrono::milliseconds(2500));
+        return run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    }();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(
         result.err.find("\rEquipamento 1 de 1 (A): conecte-o à porta " + line.pty.PortPath() + ". (esperando há 0:02)"),
@@ -393,12 +390,10 @@ TEST(CommissionRun, TraceTimesCountFromTheStartOfTheRun)
     const auto plan = WritePlan(folder / "plano.csv", "DeviceID\n101\n");
     Line line;
     sim::SimulatedDevice device(TypicalB());
-    std::thread technician([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
-        line.pty.Plug(device);
-    });
-    const CliResult result = RunKv38t({ "-p", line.pty.PortPath(), "--trace", "commission", plan.string() });
-    technician.join();
+    const CliResult result = [&] {
+        const PlugLater technician(line, device, std::chrono::milliseconds(2200));
+        return RunKv38t({ "-p", line.pty.PortPath(), "--trace", "commission", plan.string() });
+    }();
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<double> polls;
     std::istringstream lines(result.err);

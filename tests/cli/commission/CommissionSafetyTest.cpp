@@ -42,6 +42,19 @@ std::vector<std::string> Args(const Line& line, const fs::path& plan, std::vecto
     return args;
 }
 
+// A first run of a plan of one row, its device on the line from the start
+// and pulled out after; then the plan is the second text, for the run the
+// test is about.
+void FirstRowDoneThenPlan(const fs::path& plan, Line& line, sim::SimulatedDevice& device, const std::string& first,
+                          const std::string& then, const std::vector<std::string>& more = {})
+{
+    WritePlan(plan, first);
+    line.pty.Plug(device);
+    ASSERT_EQ(CuedRun {}(Args(line, plan, more)).status, 0);
+    line.pty.Unplug();
+    WritePlan(plan, then);
+}
+
 bool Says(const CliResult& result, const std::string& text)
 {
     return result.err.find(text) != std::string::npos;
@@ -88,35 +101,26 @@ TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
 }
 
 // One device, silent for a while after its restart, then answering again
-// while the next row is asked for: whether its values are another row's or
-// the next row's own, it is left alone, saved once.
-TEST(CommissionSafety, ADeviceBackAfterItsRestartIsNeverTakenForTheNextRowNorWrittenTwice)
+// while the next row is asked for, whose planned values it already holds:
+// identical rows do not turn one device into two. (Rows of their own values
+// are CommissionRun's.)
+TEST(CommissionSafety, ADeviceBackAfterItsRestartIsNotTakenForAnIdenticalNextRow)
 {
-    const struct {
-        const char* what;
-        std::string plan;
-    } cases[] = {
-        { "rows of their own values", "label;DeviceID\nA;101\nB;102\n" },
-        { "identical rows", "label;Baudrate\nA;76800\nB;76800\n" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const auto plan = WritePlan(folder / "plano.csv", c.plan);
-        Line line;
-        sim::DeviceSettings slow = TypicalB();
-        slow.restartSilence = std::chrono::milliseconds(3000);
-        sim::SimulatedDevice d1(slow), d2(TypicalB());
-        CuedRun run;
-        run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
-                     { "já é a linha 2 (A)", 0, line.Unplugs() },
-                     { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
-        const CliResult result = run(Args(line, plan));
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(d1.SaveCount(), 1);
-        EXPECT_EQ(d2.SaveCount(), 1);
-        EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 2u);
-    }
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", "label;Baudrate\nA;76800\nB;76800\n");
+    Line line;
+    sim::DeviceSettings slow = TypicalB();
+    slow.restartSilence = std::chrono::milliseconds(3000);
+    sim::SimulatedDevice d1(slow), d2(TypicalB());
+    CuedRun run;
+    run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
+                 { "já é a linha 2 (A)", 0, line.Unplugs() },
+                 { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+    const CliResult result = run(Args(line, plan));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(d1.SaveCount(), 1);
+    EXPECT_EQ(d2.SaveCount(), 1);
+    EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 2u);
 }
 
 // Row 1's device plugged back in when row 3 is asked for is named and left
@@ -150,15 +154,10 @@ TEST(CommissionSafety, ADoneDevicePluggedBackIsNamedAndLeftAlone)
 TEST(CommissionSafety, ADeviceHoldingADoneRowsDeviceIdIsLeftAlone)
 {
     TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "DeviceID;StationAddress\n101;5\n");
+    const auto plan = folder / "plano.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB());
-    CuedRun first;
-    first.cues = { { "conecte-o à porta", 1, line.Plugs(d1) } };
-    ASSERT_EQ(first(Args(line, plan)).status, 0);
-    line.pty.Unplug();
-
-    WritePlan(plan, "DeviceID;StationAddress\n101;5\n102;6\n");
+    FirstRowDoneThenPlan(plan, line, d1, "DeviceID;StationAddress\n101;5\n", "DeviceID;StationAddress\n101;5\n102;6\n");
     sim::SimulatedDevice earlier(Holding(101, 9)), d2(TypicalB());
     CuedRun rerun;
     rerun.cues = { { "conecte-o à porta", 1, line.Plugs(earlier) },
@@ -175,13 +174,11 @@ TEST(CommissionSafety, ADeviceHoldingADoneRowsDeviceIdIsLeftAlone)
 TEST(CommissionSafety, ARerunRefusesRowsWhoseLabelOrSegmentChanged)
 {
     TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "label;segment;Baudrate\nQuadro A;Bloco X;38400\n");
+    const auto plan = folder / "plano.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB());
-    line.pty.Plug(d1);
-    ASSERT_EQ(CuedRun {}(Args(line, plan)).status, 0);
-
-    WritePlan(plan, "label;segment;Baudrate\nQuadro B;Bloco Y;38400\nQuadro A;Bloco X;38400\n");
+    FirstRowDoneThenPlan(plan, line, d1, "label;segment;Baudrate\nQuadro A;Bloco X;38400\n",
+                         "label;segment;Baudrate\nQuadro B;Bloco Y;38400\nQuadro A;Bloco X;38400\n");
     const CliResult result = CuedRun {}(Args(line, plan));
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(Says(result,
@@ -196,14 +193,11 @@ TEST(CommissionSafety, ARerunRefusesRowsWhoseLabelOrSegmentChanged)
 TEST(CommissionSafety, AReportThatCannotTakeTheInProgressLineStopsTheRunBeforeTheDevice)
 {
     TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
+    const auto plan = folder / "plano.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB());
-    line.pty.Plug(d1);
-    ASSERT_EQ(CuedRun {}(Args(line, plan, { "--no-history" })).status, 0);
-    line.pty.Unplug();
-
-    WritePlan(plan, "label;DeviceID\nA;101\nB;102\n");
+    FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n", "label;DeviceID\nA;101\nB;102\n",
+                         { "--no-history" });
     const fs::path report = folder / "plano-relatorio.csv";
     const std::string before = FileText(report);
     sim::SimulatedDevice d2(TypicalB());
@@ -273,14 +267,12 @@ TEST(CommissionSafety, ADeviceDoneWithoutItsLastLineIsTheRowsDeviceForTheNextRun
 TEST(CommissionSafety, ALastLineCutByACrashIsSetAsideAndTheRunGoesOn)
 {
     TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\n");
+    const auto plan = folder / "plano.csv";
     const fs::path report = folder / "plano-relatorio.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB()), d2(TypicalB());
-    line.pty.Plug(d1);
-    ASSERT_EQ(CuedRun {}(Args(line, plan, { "--no-history" })).status, 0);
-    line.pty.Unplug();
-    WritePlan(plan, "label;DeviceID\nA;101\nB;102\n");
+    FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n", "label;DeviceID\nA;101\nB;102\n",
+                         { "--no-history" });
     const std::string whole = FileText(report);
     std::ofstream(report, std::ios::app | std::ios::binary) << "2026-12-15 10:00:00;3;B;;/dev/tty";
 
