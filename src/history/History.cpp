@@ -111,8 +111,10 @@ KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identit
 HistoryIndex::Content History::Entries() const
 {
     std::error_code error;
-    if (!fs::is_directory(folder_, error))
+    if (!fs::exists(folder_, error))
         return {};
+    if (!fs::is_directory(folder_, error))
+        throw FileError(std::make_error_code(std::errc::not_a_directory).message());
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Shared);
     HistoryIndex::Content content = ReadIndex(folder_);
     std::vector<HistoryEntry> unrecorded = Unrecorded(folder_, content.entries);

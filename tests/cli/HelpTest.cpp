@@ -34,7 +34,7 @@ TEST(CliHelp, ListsTheCommandsAndOptionsInTheirColumns)
                       "                                 linha do PLANO, numa porta ou em várias (-p mais\n"
                       "                                 de uma vez), e escreve um relatório\n"
                       "                                 (PLANO-relatorio.csv)\n"
-                      "  history [--device ID] [--port PORTA] [--json]\n"
+                      "  history [--device ID] [--port PORTA] [--json] [--prune DIAS]\n"
                       "                                 as gravações guardadas no histórico, da mais\n"
                       "                                 nova para a mais velha; com --prune DIAS, remove\n"
                       "                                 as de mais de DIAS dias\n"

@@ -334,9 +334,28 @@ TEST(CliHistory, PruneRemovesOldEntriesAndTheirFilesOnly)
     {
         std::ofstream(index, std::ios::app) << "uma linha escrita à mão\r\n";
     }
-    const CliResult refused = RunKv38t({ "history", "--prune", "0" });
+    const CliResult refused = RunKv38t({ "history", "--prune", "1" });
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("1 linha(s) que não são de uma gravação; nada foi removido"), std::string::npos)
         << refused.err;
     EXPECT_TRUE(std::filesystem::exists(history.Folder() / entries[1].file));
+}
+
+TEST(CliHistory, AHistoryFolderThatIsAFileIsToldAndPruningEverythingAtOnceIsRefused)
+{
+    TempFolder folder;
+    {
+        std::ofstream(folder / "arquivo") << "x";
+    }
+    const HistoryUnderTest history(folder / "arquivo");
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_NE(
+        listed.err.find("o histórico em " + (folder / "arquivo").string() + " não pode ser lido: Not a directory"),
+        std::string::npos)
+        << listed.err;
+    const CliResult none = RunKv38t({ "history", "--prune", "0" });
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("a opção --prune precisa de um número de 1 a 36500, e não \"0\""), std::string::npos)
+        << none.err;
 }

@@ -54,7 +54,7 @@ nlohmann::ordered_json EntryJson(const HistoryEntry& entry, const std::filesyste
 
 // "2026-12-15 10:30:12  kv38t set  /dev/ttyUSB0  KV38T-B  DeviceID 1234→1240  salvo (reiniciado)", the
 // parameters changed and the kept block's file on the lines below.
-std::string EntryLines(const HistoryEntry& entry)
+std::string EntryLines(const HistoryEntry& entry, const std::filesystem::path& folder)
 {
     std::string line = entry.when + "  " + Printable(entry.program) + "  " + Printable(entry.port) + "  "
         + Printable(entry.identity.Modelo);
@@ -69,7 +69,7 @@ std::string EntryLines(const HistoryEntry& entry)
     line += "\n";
     if (!entry.changes.empty())
         line += "    " + HistoryIndex::ChangesText(entry.changes) + "\n";
-    return line + "    " + Printable(entry.file) + "\n";
+    return line + "    " + Printable(PathText(folder / PathFromUtf8(entry.file))) + "\n";
 }
 
 int Prune(History& history, int days, CliEnvironment& env)
@@ -113,7 +113,7 @@ int RunHistory(const Invocation& invocation, CliEnvironment& env)
         env.Tell("Histórico em " + PathText(history.Folder()) + ": " + std::to_string(chosen.size())
                  + " gravação(ões).");
         for (const HistoryEntry& entry : chosen)
-            env.out << EntryLines(entry);
+            env.out << EntryLines(entry, history.Folder());
         return ExitStatus::Ok;
     } catch (const FileError& e) {
         Fail("o histórico em " + HistoryFolderText(env) + " não pode ser lido: " + e.what(), env);

@@ -61,7 +61,8 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
     }
     if (const std::string differences = DifferencesFromWrite(*last, replaced.block, current); !differences.empty())
         Refuse(run, "O equipamento mudou desde " + WriteName(*last) + " (" + differences + ")");
-    run.Say("Desfazendo " + WriteName(*last) + ".");
+    run.Say("Desfazendo " + WriteName(*last)
+            + (last->changes.empty() ? "" : ": " + Printable(HistoryIndex::ChangesText(last->changes))) + ".");
     WriteHistory history(invocation, env, run, "kv38t undo", current);
     return history.Around(replaced.block, [&] {
         run.Write(replaced.block, SameDevice(identity));

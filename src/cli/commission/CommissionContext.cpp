@@ -75,8 +75,8 @@ void CommissionContext::AskForNext()
     const std::string where = ports.size() == 1 ? "à porta " + ports.front()
                                                 : "a uma das portas " + Alternatives(ports);
     if (book.Reserved(*asked_))
-        console.Waiting(Title(*asked_) + ": gravado numa execução anterior que não registrou o fim; conecte esse "
-                        + "mesmo equipamento " + where + " para conferi-lo.");
+        console.Waiting(Title(*asked_) + ": gravado numa execução anterior sem ser conferido; conecte esse mesmo "
+                        + "equipamento " + where + " para conferi-lo.");
     else
         console.Waiting(Title(*asked_) + ": conecte-o " + where + ".");
 }

@@ -227,7 +227,8 @@ private:
                 + KnownNames();
         const auto nearest = NearestName(name);
         return "nome desconhecido \"" + Printable(name) + "\"" + (nearest ? "; você quis dizer " + *nearest + "?" : "")
-            + "; os parâmetros são " + KnownNames() + ", e as colunas opcionais label e segment";
+            + "; os parâmetros são " + KnownNames()
+            + ", e as colunas opcionais label e segment (e notas, com nomes que começam por #)";
     }
 
     void ReadRow(const CsvTable::Record& record)
@@ -252,16 +253,17 @@ private:
                 filled = false;
             }
         }
-        if (!filled)
-            return;
         row.label = label_ ? cells[*label_] : std::string();
         row.segment = segment_ ? cells[*segment_] : std::string();
         for (const std::size_t c : noteColumns_)
             row.notes.push_back(cells[c]);
+        // The values that are there are checked too: every problem of a row
+        // is told at once.
         for (const auto& [c, parameter] : parameterColumns_)
-            TakeValue(record.number, c, *parameter, cells[c], row);
+            if (!cells[c].empty())
+                TakeValue(record.number, c, *parameter, cells[c], row);
         // Only whole rows take part in the checks across rows.
-        if (row.values.size() == parameterColumns_.size())
+        if (filled && row.values.size() == parameterColumns_.size())
             plan_.rows.push_back(std::move(row));
     }
 

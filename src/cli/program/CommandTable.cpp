@@ -147,7 +147,7 @@ constexpr std::array Commands {
                   CommissionDetails, Operands::OneFile, "PLANO",
                   DeviceOptions | OptionBit::Report | OptionBit::NoRestart | OptionBit::NoHistory, PortUse::Many,
                   RunCommission },
-    CommandSpec { "history", "[--device ID] [--port PORTA] [--json]",
+    CommandSpec { "history", "[--device ID] [--port PORTA] [--json] [--prune DIAS]",
                   "as gravações guardadas no histórico, da mais\nnova para a mais velha; com --prune DIAS, remove\n"
                   "as de mais de DIAS dias",
                   HistoryDetails, Operands::None, "",
@@ -179,25 +179,27 @@ void TakeLinkFolder(Invocation& invocation, const std::string& folder, std::stri
 }
 
 // A whole number of digits alone, within max.
-std::uint32_t Count(const std::string& text, std::string_view spelling, std::uint32_t max)
+std::uint32_t Count(const std::string& text, std::string_view spelling, std::uint32_t min, std::uint32_t max)
 {
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
-        throw UsageError("a opção " + std::string(spelling) + " precisa de um número de 0 a " + std::to_string(max)
-                             + ", e não \"" + text + "\"",
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        throw UsageError("a opção " + std::string(spelling) + " precisa de um número de " + std::to_string(min) + " a "
+                             + std::to_string(max) + ", e não \"" + text + "\"",
                          true);
     return value;
 }
 
 void TakeDevice(Invocation& invocation, const std::string& id, std::string_view spelling)
 {
-    invocation.deviceId = Count(id, spelling, 4194303);
+    invocation.deviceId = Count(id, spelling, 0, 4194303);
 }
 
 void TakePrune(Invocation& invocation, const std::string& days, std::string_view spelling)
 {
-    invocation.pruneDays = static_cast<int>(Count(days, spelling, 36500));
+    // Everything older than a day at least: no slip of the keyboard empties
+    // the whole history.
+    invocation.pruneDays = static_cast<int>(Count(days, spelling, 1, 36500));
 }
 
 constexpr std::array Options {

@@ -1,9 +1,13 @@
 #include "cli/program/HelpText.h"
 
+#include "cli/device/ProgressLine.h"
 #include "cli/parameters/ParameterText.h"
 #include "cli/program/CommandTable.h"
 #include "config/Modelos.h"
 #include "platform/serial/SerialPort.h"
+
+#include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -148,6 +152,34 @@ std::string HelpText()
     return help;
 }
 
+namespace {
+
+// A summary written for --help's column, as a paragraph of the usual width,
+// its first letter in upper case and a full stop at its end.
+std::string Paragraph(std::string_view summary)
+{
+    constexpr std::size_t Width = 76;
+    std::string words(summary);
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    if (!words.empty() && words.front() >= 'a' && words.front() <= 'z')
+        words.front() = static_cast<char>(words.front() - 'a' + 'A');
+    std::string text;
+    std::size_t lineStart = 0;
+    std::istringstream split(words + ".");
+    for (std::string word; split >> word;) {
+        if (text.size() > lineStart && DisplayWidth(text.substr(lineStart)) + 1 + DisplayWidth(word) > Width) {
+            text += "\n";
+            lineStart = text.size();
+        } else if (text.size() > lineStart) {
+            text += " ";
+        }
+        text += word;
+    }
+    return text;
+}
+
+}
+
 std::string CommandHelpText(const CommandSpec& command)
 {
     std::string usage = "Uso: kv38t ";
@@ -156,7 +188,7 @@ std::string CommandHelpText(const CommandSpec& command)
     else if (command.ports == PortUse::Many)
         usage += "[-p PORTA]... ";
     usage += std::string(command.name) + (command.usage.empty() ? "" : " " + std::string(command.usage));
-    std::string help = usage + "\n\n" + std::string(command.summary) + "\n\n" + std::string(command.details)
+    std::string help = usage + "\n\n" + Paragraph(command.summary) + "\n\n" + std::string(command.details)
         + "\nOpções:\n" + OptionLines(command.options);
     ReplaceAll(help, "{PORT}", SerialPort::DefaultPortName);
     return help;

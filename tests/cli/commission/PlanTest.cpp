@@ -122,7 +122,7 @@ TEST(CommissionPlan, BadPlansAreRefusedWithEveryProblemAtItsRowAndColumn)
           "label;DeviceNumber\nA;1\n",
           { "linha 1, coluna B (DeviceNumber): nome desconhecido \"DeviceNumber\"; os parâmetros são Baudrate, "
             "DeviceID, StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, EnderecoModbus (KV38T-M), e as colunas "
-            "opcionais label e segment" } },
+            "opcionais label e segment (e notas, com nomes que começam por #)" } },
         { "a mix of variants",
           "DeviceID;EnderecoModbus\n1;2\n",
           { "linha 1, coluna B (EnderecoModbus): EnderecoModbus é parâmetro do KV38T-M, e o plano começa com "
@@ -227,7 +227,8 @@ TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
           "DeviceID;StationAdress\n1;5\n",
           { "linha 1, coluna B (StationAdress): nome desconhecido \"StationAdress\"; você quis dizer StationAddress?; "
             "os parâmetros são Baudrate, DeviceID, StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, "
-            "EnderecoModbus (KV38T-M), e as colunas opcionais label e segment" } },
+            "EnderecoModbus (KV38T-M), e as colunas opcionais label e segment (e notas, com nomes que começam por "
+            "#)" } },
         { "a value with a thousands' point or a decimal comma",
           "DeviceID;Baudrate\n1.000;38400\n2;38,4\n",
           { "linha 2, coluna A (DeviceID): DeviceID=1.000: use só dígitos, sem ponto nem vírgula",
@@ -237,6 +238,10 @@ TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
           { "linha 1, coluna B: coluna sem nome: dê a ela o nome de um parâmetro, ou um nome começando por # para "
             "uma coluna de notas; os parâmetros são Baudrate, DeviceID, StationAddress, MaxMaster (KV38T-B) ou "
             "BaudrateModbus, EnderecoModbus (KV38T-M)" } },
+        { "an empty cell and a bad value in one row, both told",
+          "label;DeviceID;StationAddress\n;abc;5\n",
+          { "linha 2, coluna A (label): célula vazia",
+            "linha 2, coluna B (DeviceID): DeviceID=abc: o valor deve ser um número decimal (0 a 4194303)" } },
         { "a header name twice in other cases",
           "DeviceID;deviceid\n1;2\n",
           { "linha 1, coluna B (deviceid): deviceid aparece mais de uma vez no cabeçalho" } },
@@ -249,7 +254,7 @@ TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
           "DeviceID;\x1B[2JStation\n1;5\n",
           { "linha 1, coluna B (\\x1B[2JStation): nome desconhecido \"\\x1B[2JStation\"; os parâmetros são Baudrate, "
             "DeviceID, StationAddress, MaxMaster (KV38T-B) ou BaudrateModbus, EnderecoModbus (KV38T-M), e as "
-            "colunas opcionais label e segment" } },
+            "colunas opcionais label e segment (e notas, com nomes que começam por #)" } },
         { "control characters in a value",
           "DeviceID\n1\x07\n",
           { "linha 2, coluna A (DeviceID): DeviceID=1\\x07: o valor deve ser um número decimal (0 a 4194303)" } },
