@@ -117,6 +117,33 @@ TEST_F(HistoryFromTheWindows, APortThatFailsAtTheRestartIsRecordedAfterTheSave)
     EXPECT_EQ(entries.front().detail, "a porta falhou durante o pedido de reinício");
 }
 
+// The progress dialog closed with its close box while the pieces go: the
+// write goes on to its end all the same, and asks no restart; the history
+// records it saved.
+TEST_F(HistoryFromTheWindows, AWriteWhoseProgressDialogWasClosedIsRecordedAsItEnded)
+{
+    const HistoryUnderTest history;
+    sim::DeviceSettings slow;
+    slow.turnaround = std::chrono::milliseconds(10);
+    Start(Device(slow));
+    const std::vector<std::uint8_t> held = SavedBlock();
+    user.WhenModal("configuration dialog", frmConfigs, [] {
+        TypeInto(frmConfigs->Controles()->editDeviceID, "780");
+        QTest::mouseClick(frmConfigs->Controles()->btnGravar, Qt::LeftButton);
+    });
+    user.When(
+        "writing", [] { return frmProgresso->isVisible() && frmProgresso->Controles()->Progresso->value() > 0; },
+        [] { frmProgresso->close(); });
+    Connect();
+    EXPECT_EQ(Sim().SaveCount(), 1);
+    EXPECT_EQ(Sim().RestartCount(), 0);
+    const std::vector<HistoryEntry> entries = history.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(history.KeptBlock(entries.front()), held);
+    EXPECT_EQ(entries.front().result, EntryResult::Saved);
+    EXPECT_EQ(entries.front().detail, "sem reinício");
+}
+
 // The windows keep nothing where the history cannot be written (here a
 // folder that a file stands in the way of, which no user can write, root
 // included), and write as the user asked all the same.

@@ -32,7 +32,7 @@ std::string CommissionContext::RowName(std::size_t index) const
 
 bool CommissionContext::StopRequested() const
 {
-    return reportFailed_ || env.stopRequested();
+    return ended_ || env.stopRequested();
 }
 
 void CommissionContext::PortsStart()

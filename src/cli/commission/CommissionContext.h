@@ -37,11 +37,17 @@ public:
     // The row by its number in the file and its label: "3 (Quadro 2)".
     std::string RowName(std::size_t index) const;
 
-    // A stop was asked, or the report failed: every port ends what it does
+    // A stop was asked, or the run was ended: every port ends what it does
     // by the interruption rules and leaves the run.
     bool StopRequested() const;
+    // No port can go on (a port the user may not open): the run stops.
+    void EndRun() { ended_ = true; }
     // The report cannot be written: the run stops at once.
-    void ReportFailed() { reportFailed_ = true; }
+    void ReportFailed()
+    {
+        reportFailed_ = true;
+        ended_ = true;
+    }
     bool ReportHasFailed() const { return reportFailed_; }
 
     // Every port waits for a device: the first row is asked for at them all.
@@ -60,4 +66,5 @@ private:
     std::vector<std::string> idle_;
     std::optional<std::size_t> asked_;
     std::atomic<bool> reportFailed_ = false;
+    std::atomic<bool> ended_ = false;
 };

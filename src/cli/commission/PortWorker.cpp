@@ -104,7 +104,9 @@ void PortWorker::Run()
             }
         }
     } catch (const RunEnded&) {
+        // A port the user may not open: no waiting mends it, on any port.
         failed_ = true;
+        context_.EndRun();
     }
     context_.PortIdle(port_, false);
 }
