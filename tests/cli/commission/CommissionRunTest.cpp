@@ -105,35 +105,53 @@ TEST(CommissionRun, ThreeDevicesOneAfterAnotherEachSetVerifiedRestartedAndReport
 
 // After its restart a device keeps silent for a while: the line is quiet
 // twice and the next row begins, then the same device answers again. It
-// holds the previous row's values, so it is not taken for the next device.
+// holds the previous row's values, so it is not taken for the next device;
+// nor where the next row's planned values are the same as its own.
 TEST(CommissionRun, ADeviceAnsweringAgainAfterItsRestartIsNotTakenForTheNextRow)
 {
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\nB;102\n");
-    Line line;
-    sim::DeviceSettings slow = TypicalB();
-    slow.restartSilence = std::chrono::milliseconds(4000);
-    sim::SimulatedDevice d1(slow), d2(TypicalB());
-    CuedRun run;
-    run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
-                 { "já é a linha 2", 0, line.Unplugs() },
-                 { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
-    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("Equipamento 1 de 2 (A): ok; desconecte-o.\n" + Connect(2, 2, "B")), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("O equipamento na porta já é a linha 2 (A), feita: deixado como está; desconecte-o."),
-              std::string::npos)
-        << result.err;
-    // Restarted once, saved once: after its restart it was read, never written.
-    EXPECT_EQ(d1.SaveCount(), 1);
-    EXPECT_EQ(d1.RestartCount(), 1);
-    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
-    const std::string afterRestart = Exchanges(d1).substr(OneDevice.size());
-    EXPECT_EQ(afterRestart.find('W'), std::string::npos) << afterRestart;
-    EXPECT_NE(afterRestart.find("IRRRRR"), std::string::npos) << afterRestart;
-    EXPECT_EQ(Exchanges(d2), OneDevice);
-    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+    const struct {
+        const char* what;
+        std::string plan;
+        // The DeviceID each row gives, where the plan sets one.
+        std::optional<std::uint32_t> first;
+        std::optional<std::uint32_t> second;
+    } cases[] = {
+        { "rows of their own values", "label;DeviceID\nA;101\nB;102\n", 101u, 102u },
+        { "identical rows", "label;Baudrate\nA;76800\nB;76800\n", std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto plan = WritePlan(folder / "plano.csv", c.plan);
+        Line line;
+        sim::DeviceSettings slow = TypicalB();
+        slow.restartSilence = std::chrono::milliseconds(4000);
+        sim::SimulatedDevice d1(slow), d2(TypicalB());
+        CuedRun run;
+        run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
+                     { "já é a linha 2", 0, line.Unplugs() },
+                     { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+        const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("Equipamento 1 de 2 (A): ok; desconecte-o.\n" + Connect(2, 2, "B")),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("O equipamento na porta já é a linha 2 (A), feita: deixado como está; desconecte-o."),
+                  std::string::npos)
+            << result.err;
+        // Restarted once, saved once: after its restart it was read, never written.
+        EXPECT_EQ(d1.SaveCount(), 1);
+        EXPECT_EQ(d1.RestartCount(), 1);
+        const std::string afterRestart = Exchanges(d1).substr(OneDevice.size());
+        EXPECT_EQ(afterRestart.find('W'), std::string::npos) << afterRestart;
+        EXPECT_NE(afterRestart.find("IRRRRR"), std::string::npos) << afterRestart;
+        EXPECT_EQ(Exchanges(d2), OneDevice);
+        EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 2u);
+        if (c.first) {
+            EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), *c.first);
+            EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), *c.second);
+        }
+    }
 }
 
 TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)

@@ -100,29 +100,6 @@ TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
     EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").back().at("resultado"), "ok");
 }
 
-// One device, silent for a while after its restart, then answering again
-// while the next row is asked for, whose planned values it already holds:
-// identical rows do not turn one device into two. (Rows of their own values
-// are CommissionRun's.)
-TEST(CommissionSafety, ADeviceBackAfterItsRestartIsNotTakenForAnIdenticalNextRow)
-{
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", "label;Baudrate\nA;76800\nB;76800\n");
-    Line line;
-    sim::DeviceSettings slow = TypicalB();
-    slow.restartSilence = std::chrono::milliseconds(3000);
-    sim::SimulatedDevice d1(slow), d2(TypicalB());
-    CuedRun run;
-    run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
-                 { "já é a linha 2 (A)", 0, line.Unplugs() },
-                 { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
-    const CliResult result = run(Args(line, plan));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(d1.SaveCount(), 1);
-    EXPECT_EQ(d2.SaveCount(), 1);
-    EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").size(), 2u);
-}
-
 // Row 1's device plugged back in when row 3 is asked for is named and left
 // alone; row 3 goes to the next device.
 TEST(CommissionSafety, ADoneDevicePluggedBackIsNamedAndLeftAlone)
