@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <streambuf>
 
@@ -71,15 +72,17 @@ CliResult CuedRun::operator()(const std::vector<std::string>& args)
     std::ostream err(&errBuffer);
     CliEnvironment env(out, err);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    bool late = false;
+    // Asked by every port's thread.
+    std::atomic<bool> late = false;
     env.stopRequested = [&] {
-        late = late || std::chrono::steady_clock::now() > deadline;
+        if (std::chrono::steady_clock::now() > deadline)
+            late = true;
         return late || stopRequested();
     };
     CliResult result;
     result.status = RunCli(args, env);
     result.out = out.str();
     result.err = errBuffer.Text();
-    EXPECT_FALSE(late) << "the run was still going after " << limit.count() << " s:\n" << result.err;
+    EXPECT_FALSE(late.load()) << "the run was still going after " << limit.count() << " s:\n" << result.err;
     return result;
 }
