@@ -18,13 +18,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
-
-namespace {
-
-// Until the simulator started as a process has made its port's link.
-}
 
 TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
 {

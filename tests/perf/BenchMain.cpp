@@ -43,13 +43,6 @@ constexpr double OverheadTargetMs = 2;
 constexpr double CpuTarget = 0.05;
 constexpr double PeakTargetMiB = 80;
 
-std::string Format(const char* format, double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

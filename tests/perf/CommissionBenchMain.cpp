@@ -43,11 +43,22 @@ sim::DeviceSettings Paced()
     return settings;
 }
 
-std::string Format(const char* format, double value)
+// A plan of so many devices, DeviceID 101 and StationAddress 1 onwards.
+std::filesystem::path NumberedPlan(const std::filesystem::path& path, std::size_t devices)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    std::ofstream file(path);
+    file << "DeviceID;StationAddress\n";
+    for (std::size_t i = 0; i < devices; ++i)
+        file << 101 + i << ";" << 1 + i << "\n";
+    return path;
+}
+
+std::vector<std::unique_ptr<sim::SimulatedDevice>> PacedDevices(std::size_t devices)
+{
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> each;
+    for (std::size_t i = 0; i < devices; ++i)
+        each.push_back(std::make_unique<sim::SimulatedDevice>(Paced()));
+    return each;
 }
 
 std::string MedianAndRange(std::vector<double> values)
@@ -76,17 +87,9 @@ struct CommissionFigures {
 CommissionFigures MeasureCommission(const std::string& kv38t, int devices)
 {
     TempFolder folder;
-    const auto plan = folder / "plano.csv";
-    {
-        std::ofstream file(plan);
-        file << "DeviceID;StationAddress\n";
-        for (int i = 0; i < devices; ++i)
-            file << 101 + i << ";" << 1 + i << "\n";
-    }
+    const auto plan = NumberedPlan(folder / "plano.csv", static_cast<std::size_t>(devices));
     sim::PtyDevice line(Paced(), {}, sim::PtyDevice::Start::Unplugged);
-    std::vector<std::unique_ptr<sim::SimulatedDevice>> each;
-    for (int i = 0; i < devices; ++i)
-        each.push_back(std::make_unique<sim::SimulatedDevice>(Paced()));
+    const auto each = PacedDevices(static_cast<std::size_t>(devices));
 
     LineStream said;
     ChildProcess process(kv38t, { "-p", line.PortPath(), "commission", plan.string() }, {},
@@ -138,13 +141,7 @@ struct PortsFigures {
 PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size_t devices)
 {
     TempFolder folder;
-    const auto plan = folder / "plano.csv";
-    {
-        std::ofstream file(plan);
-        file << "DeviceID;StationAddress\n";
-        for (std::size_t i = 0; i < devices; ++i)
-            file << 101 + i << ";" << 1 + i << "\n";
-    }
+    const auto plan = NumberedPlan(folder / "plano.csv", devices);
     std::vector<std::unique_ptr<sim::PtyDevice>> lines;
     std::vector<std::string> args;
     for (std::size_t i = 0; i < ports; ++i) {
@@ -152,9 +149,7 @@ PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size
         args.insert(args.end(), { "-p", lines.back()->PortPath() });
     }
     args.insert(args.end(), { "commission", plan.string(), "--no-history" });
-    std::vector<std::unique_ptr<sim::SimulatedDevice>> each;
-    for (std::size_t i = 0; i < devices; ++i)
-        each.push_back(std::make_unique<sim::SimulatedDevice>(Paced()));
+    const auto each = PacedDevices(devices);
 
     LineStream said;
     const auto start = Clock::now();

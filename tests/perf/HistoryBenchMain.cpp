@@ -53,13 +53,6 @@ void MakeHistory(const std::filesystem::path& folder, int entries)
     }
 }
 
-std::string Figure(const char* format, double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 }
 
 int main(int argc, char** argv)
@@ -92,8 +85,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto lines = std::count(run.out.begin(), run.out.end(), '\n');
-        std::cout << table.Row({ what, Figure("%.3f s", seconds),
-                                 Figure("%.1f MiB", static_cast<double>(run.usage.ru_maxrss) / 1024),
+        std::cout << table.Row({ what, Format("%.3f s", seconds),
+                                 Format("%.1f MiB", static_cast<double>(run.usage.ru_maxrss) / 1024),
                                  std::to_string(lines) })
                   << std::endl;
     }

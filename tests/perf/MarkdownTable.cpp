@@ -1,6 +1,7 @@
 #include "MarkdownTable.h"
 
 #include <algorithm>
+#include <cstdio>
 
 MarkdownTable::MarkdownTable(std::vector<std::string> headings)
     : headings_(std::move(headings))
@@ -23,4 +24,11 @@ std::string MarkdownTable::Row(const std::vector<std::string>& cells) const
         line += "| " + cells[i] + std::string(width - std::min(width, cells[i].size()), ' ') + " ";
     }
     return line + "|";
+}
+
+std::string Format(const char* format, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }

@@ -16,3 +16,6 @@ public:
 private:
     std::vector<std::string> headings_;
 };
+
+// A figure for a cell or a line, as printf's format makes it ("%.3f s").
+std::string Format(const char* format, double value);

@@ -4,6 +4,7 @@
 #include "history/History.h"
 
 #include <cstdlib>
+#include <fstream>
 
 HistoryUnderTest::HistoryUnderTest()
     : HistoryUnderTest(std::filesystem::path())
@@ -36,4 +37,10 @@ std::vector<HistoryEntry> HistoryUnderTest::Entries() const
 std::vector<std::uint8_t> HistoryUnderTest::KeptBlock(const HistoryEntry& entry) const
 {
     return LoadBackup(named_ / entry.file).block;
+}
+
+std::filesystem::path FileInTheWay(const std::filesystem::path& path)
+{
+    std::ofstream(path) << "x";
+    return path;
 }

@@ -32,3 +32,7 @@ private:
     std::string before_;
     bool hadBefore_ = false;
 };
+
+// A file made at the path, where a history folder or a folder above one
+// would be: nobody can make that folder, root included.
+std::filesystem::path FileInTheWay(const std::filesystem::path& path);

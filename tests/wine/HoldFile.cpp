@@ -1,10 +1,12 @@
 // Holds a file open as a spreadsheet does: for reading and writing, letting
-// others only read it, for the milliseconds given.
+// others only read it, for the milliseconds given. Says "held" once it
+// holds the file, for a script to wait on.
 //
 //   hold-file FILE MILLISECONDS
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 
@@ -16,6 +18,8 @@ int wmain(int argc, wchar_t** argv)
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 1;
+    std::puts("held");
+    std::fflush(stdout);
     Sleep(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
     CloseHandle(file);
     return 0;

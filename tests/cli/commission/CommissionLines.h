@@ -4,9 +4,11 @@
 #include "cli/DeviceKinds.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A KV38T-B, layout 1, 300 bytes: DeviceID 1234, StationAddress 5.
 inline sim::DeviceSettings TypicalB()
@@ -27,6 +29,15 @@ struct Line {
         return [this] { pty.Unplug(); };
     }
 };
+
+// kv38t's arguments for a run of the plan on the line, then the others.
+inline std::vector<std::string> Args(const Line& line, const std::filesystem::path& plan,
+                                     const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
 
 // A technician who plugs the device into the line a while from now, whatever
 // the tool says meanwhile; done by the time this object goes.

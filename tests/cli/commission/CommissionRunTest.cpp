@@ -40,12 +40,7 @@ struct OneDevicePlan {
         line.pty.Plug(device);
     }
 
-    CliResult Run(const std::vector<std::string>& more = {}) const
-    {
-        std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
-        args.insert(args.end(), more.begin(), more.end());
-        return CuedRun {}(args);
-    }
+    CliResult Run(const std::vector<std::string>& more = {}) const { return CuedRun {}(Args(line, plan, more)); }
 
     std::vector<std::map<std::string, std::string>> Report() const
     {
@@ -66,7 +61,7 @@ TEST(CommissionRun, ThreeDevicesOneAfterAnotherEachSetVerifiedRestartedAndReport
                  { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
                  { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
                  { "desconecte-o", 0, line.Unplugs() } };
-    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 0) << result.err;
 
     sim::SimulatedDevice* devices[] = { &d1, &d2, &d3 };
@@ -131,7 +126,7 @@ TEST(CommissionRun, ADeviceAnsweringAgainAfterItsRestartIsNotTakenForTheNextRow)
         run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
                      { "já é a linha 2", 0, line.Unplugs() },
                      { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
-        const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+        const CliResult result = run(Args(line, plan));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.err.find("Equipamento 1 de 2 (A): ok; desconecte-o.\n" + Connect(2, 2, "B")),
                   std::string::npos)
@@ -186,7 +181,7 @@ TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)
                      { Connect(2, 2, "B"), 1, line.Plugs(foreign) },
                      { "não é deste plano", 0, line.Unplugs() },
                      { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
-        const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+        const CliResult result = run(Args(line, plan));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.err.find("Na porta há um equipamento que não é deste plano " + c.named), std::string::npos)
             << result.err;
@@ -217,7 +212,7 @@ TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
                  { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
                  { "ok; desconecte-o", 0, line.Unplugs() },
                  { "falhou; desconecte-o", 0, [failedSaid] { *failedSaid = true; } } };
-    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(Exchanges(d2), Poll + "IRRRRRIWW" + "III");
     EXPECT_EQ(d2.SaveCount(), 0);
@@ -372,7 +367,7 @@ TEST(CommissionRun, AStopWhileWaitingForADeviceEndsWith130AndNoRow)
     CuedRun run;
     run.stopRequested = [stop] { return stop->load(); };
     run.cues = { { "conecte-o", 0, [stop] { *stop = true; } } };
-    const CliResult result = run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+    const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 130);
     EXPECT_NE(result.err.find("Interrompido à espera do equipamento 1 de 1"), std::string::npos) << result.err;
     EXPECT_TRUE(ReportRows(folder / "plano-relatorio.csv").empty());
@@ -391,7 +386,7 @@ TEST(CommissionRun, OnATerminalTheWaitingLineTellsHowLongTheRunHasWaited)
     run.columns = 200;
     const CliResult result = [&] {
         const PlugLater technician(line, device, std::chrono::milliseconds(2500));
-        return run({ "-p", line.pty.PortPath(), "commission", plan.string() });
+        return run(Args(line, plan));
     }();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(

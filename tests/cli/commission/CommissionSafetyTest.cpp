@@ -9,6 +9,7 @@
 #include "config/Configuracoes.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
+#include "support/LineStream.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,6 @@ sim::DeviceSettings Holding(std::uint32_t deviceId, std::uint32_t stationAddress
     c.StationAddress = static_cast<std::uint8_t>(stationAddress);
     c.Codificar(block, 1);
     return AllKinds[1].Settings(block);
-}
-
-std::vector<std::string> Args(const Line& line, const fs::path& plan, std::vector<std::string> more = {})
-{
-    std::vector<std::string> args { "-p", line.pty.PortPath(), "commission", plan.string() };
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
 }
 
 // A first run of a plan of one row, its device on the line from the start
@@ -134,7 +128,8 @@ TEST(CommissionSafety, ADeviceHoldingADoneRowsDeviceIdIsLeftAlone)
     const auto plan = folder / "plano.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB());
-    FirstRowDoneThenPlan(plan, line, d1, "DeviceID;StationAddress\n101;5\n", "DeviceID;StationAddress\n101;5\n102;6\n");
+    ASSERT_NO_FATAL_FAILURE(FirstRowDoneThenPlan(plan, line, d1, "DeviceID;StationAddress\n101;5\n",
+                                                 "DeviceID;StationAddress\n101;5\n102;6\n"));
     sim::SimulatedDevice earlier(Holding(101, 9)), d2(TypicalB());
     CuedRun rerun;
     rerun.cues = { { "conecte-o à porta", 1, line.Plugs(earlier) },
@@ -154,8 +149,9 @@ TEST(CommissionSafety, ARerunRefusesRowsWhoseLabelOrSegmentChanged)
     const auto plan = folder / "plano.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB());
-    FirstRowDoneThenPlan(plan, line, d1, "label;segment;Baudrate\nQuadro A;Bloco X;38400\n",
-                         "label;segment;Baudrate\nQuadro B;Bloco Y;38400\nQuadro A;Bloco X;38400\n");
+    ASSERT_NO_FATAL_FAILURE(
+        FirstRowDoneThenPlan(plan, line, d1, "label;segment;Baudrate\nQuadro A;Bloco X;38400\n",
+                             "label;segment;Baudrate\nQuadro B;Bloco Y;38400\nQuadro A;Bloco X;38400\n"));
     const CliResult result = CuedRun {}(Args(line, plan));
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(Says(result,
@@ -173,8 +169,8 @@ TEST(CommissionSafety, AReportThatCannotTakeTheInProgressLineStopsTheRunBeforeTh
     const auto plan = folder / "plano.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB());
-    FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n", "label;DeviceID\nA;101\nB;102\n",
-                         { "--no-history" });
+    ASSERT_NO_FATAL_FAILURE(FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n",
+                                                 "label;DeviceID\nA;101\nB;102\n", { "--no-history" }));
     const fs::path report = folder / "plano-relatorio.csv";
     const std::string before = FileText(report);
     sim::SimulatedDevice d2(TypicalB());
@@ -248,8 +244,8 @@ TEST(CommissionSafety, ALastLineCutByACrashIsSetAsideAndTheRunGoesOn)
     const fs::path report = folder / "plano-relatorio.csv";
     Line line;
     sim::SimulatedDevice d1(TypicalB()), d2(TypicalB());
-    FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n", "label;DeviceID\nA;101\nB;102\n",
-                         { "--no-history" });
+    ASSERT_NO_FATAL_FAILURE(FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n",
+                                                 "label;DeviceID\nA;101\nB;102\n", { "--no-history" }));
     const std::string whole = FileText(report);
     std::ofstream(report, std::ios::app | std::ios::binary) << "2026-12-15 10:00:00;3;B;;/dev/tty";
 
@@ -290,10 +286,12 @@ TEST(CommissionSafety, ASecondRunOnTheSameReportIsRefusedAtOnceNamingItsHolder)
               std::string::npos)
         << second.err;
 
-    ChildProcess holder("/usr/bin/flock", { report.string(), "sleep", "30" });
-    for (int waited = 0; waited < 100 && RunProcess("/bin/sh", { "-c", "grep -q FLOCK /proc/locks" }).status != 0;
-         ++waited)
-        usleep(20000);
+    // flock runs its command only once it holds the report.
+    LineStream held;
+    ChildProcess holder("/usr/bin/flock", { report.string(), "sh", "-c", "echo held; exec sleep 30" },
+                        ChildOutput::To(held.WriteEnd()));
+    held.WriterStarted();
+    ASSERT_NE(held.Until("held"), "");
     const ChildProcess::Ended refused = RunProcess(KV38T_CLI,
                                                    { "-p", "/dev/kv38t-no-port", "commission", plan.string() });
     EXPECT_EQ(refused.status, 2);

@@ -2,6 +2,7 @@
 // before any port is opened, each problem named by its row and column.
 
 #include "cli/commission/Plan.h"
+#include "CommissionFiles.h"
 #include "files/CsvTable.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"
@@ -268,8 +269,7 @@ TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
 TEST(CommissionPlan, ARefusedUtf16PlanPrintsNoNulNorCr)
 {
     TempFolder folder;
-    const auto plan = folder / "plano.csv";
-    std::ofstream(plan, std::ios::binary) << Utf16(u"DeviceID\r\nx\r\n", false);
+    const auto plan = WritePlan(folder / "plano.csv", Utf16(u"DeviceID\r\nx\r\n", false));
     const CliResult result = RunKv38t({ "-p", "/kv38t-no-such-port", "commission", plan.string() });
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("linha 2, coluna A (DeviceID): DeviceID=x: o valor deve ser"), std::string::npos)
