@@ -1,5 +1,7 @@
 #include "text/Cp1252.h"
 
+#include "text/Utf8.h"
+
 namespace {
 
 // 0x80 to 0x9F; the rest of the code page equals Latin-1. Unassigned codes
@@ -12,22 +14,6 @@ constexpr char16_t Faixa80a9F[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x
 char16_t CodePoint(std::uint8_t c)
 {
     return c >= 0x80 && c <= 0x9F ? Faixa80a9F[c - 0x80] : char16_t { c };
-}
-
-// Every code point of the code page lies in the Basic Multilingual Plane:
-// one to three UTF-8 bytes.
-void AppendUtf8(std::string& texto, char16_t c)
-{
-    if (c < 0x80) {
-        texto += static_cast<char>(c);
-    } else if (c < 0x800) {
-        texto += static_cast<char>(0xC0 | c >> 6);
-        texto += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        texto += static_cast<char>(0xE0 | c >> 12);
-        texto += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        texto += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 }

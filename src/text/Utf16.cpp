@@ -1,29 +1,12 @@
 #include "text/Utf16.h"
 
+#include "text/Utf8.h"
+
 #include <cstdint>
 
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
-
-void Append(std::string& text, char32_t code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | code >> 6);
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | code >> 12);
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | code >> 18);
-        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 bool High(char32_t unit)
 {
@@ -50,13 +33,13 @@ std::string Utf8FromUtf16Bytes(std::string_view bytes, bool bigEndian)
     for (; i + 1 < bytes.size(); i += 2) {
         const char32_t unit = unitAt(i);
         if (High(unit) && i + 3 < bytes.size() && Low(unitAt(i + 2))) {
-            Append(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
+            AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
             i += 2;
         } else {
-            Append(text, High(unit) || Low(unit) ? Replacement : unit);
+            AppendUtf8(text, High(unit) || Low(unit) ? Replacement : unit);
         }
     }
     if (i < bytes.size())
-        Append(text, Replacement);
+        AppendUtf8(text, Replacement);
     return text;
 }

@@ -5,6 +5,7 @@
 #include "PtyDevice.h"
 #include "cli/device/ProgressLine.h"
 #include "support/CliRun.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "cli/commission/CommissionConsole.h"
 
-#include "cli/device/ProgressLine.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 
@@ -20,13 +20,14 @@ std::string Waited(std::chrono::steady_clock::duration waited)
 
 CommissionConsole::CommissionConsole(CliEnvironment& env)
     : env_(env)
+    , line_(env.err)
 {
 }
 
 void CommissionConsole::Tell(const std::string& line)
 {
     const std::lock_guard lock(mutex_);
-    Clear();
+    line_.Clear();
     env_.Tell(line);
     Draw();
 }
@@ -34,7 +35,7 @@ void CommissionConsole::Tell(const std::string& line)
 void CommissionConsole::Waiting(const std::string& line)
 {
     const std::lock_guard lock(mutex_);
-    Clear();
+    line_.Clear();
     waiting_ = line;
     since_ = std::chrono::steady_clock::now();
     if (env_.errIsTerminal)
@@ -52,18 +53,8 @@ void CommissionConsole::Tick()
 void CommissionConsole::EndWaiting()
 {
     const std::lock_guard lock(mutex_);
-    if (drawn_ > 0)
-        env_.err << "\n" << std::flush;
-    drawn_ = 0;
+    line_.Keep();
     waiting_.clear();
-}
-
-void CommissionConsole::Clear()
-{
-    if (drawn_ == 0)
-        return;
-    env_.err << ('\r' + std::string(drawn_, ' ') + '\r') << std::flush;
-    drawn_ = 0;
 }
 
 void CommissionConsole::Draw()
@@ -71,12 +62,8 @@ void CommissionConsole::Draw()
     if (!env_.errIsTerminal || waiting_.empty())
         return;
     // The last column stays free: writing into it wraps some terminals.
-    const std::string line = CutToWidth(waiting_ + " (esperando há " + Waited(std::chrono::steady_clock::now() - since_)
-                                            + ")",
-                                        static_cast<std::size_t>(std::max(env_.columns - 1, 1)));
-    const std::size_t width = DisplayWidth(line);
-    env_.err << ('\r' + line + std::string(drawn_ > width ? drawn_ - width : 0, ' ')) << std::flush;
-    drawn_ = std::max(width, drawn_);
+    line_.Draw(CutToWidth(waiting_ + " (esperando há " + Waited(std::chrono::steady_clock::now() - since_) + ")",
+                          static_cast<std::size_t>(std::max(env_.columns - 1, 1))));
 }
 
 PortLines::PortLines(CommissionConsole& console, std::string name)
@@ -105,6 +92,8 @@ void PortLines::Take(char c)
         line_ += c;
         return;
     }
-    console_.Tell(name_ + ": " + line_);
+    // A line that names the port already (the port's own failure to open,
+    // told as set tells it) is not named twice.
+    console_.Tell(line_.starts_with(name_ + ": ") ? line_ : name_ + ": " + line_);
     line_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/device/LineInPlace.h"
 #include "cli/invocation/CliEnvironment.h"
 
 #include <chrono>
@@ -26,15 +27,13 @@ public:
     void EndWaiting();
 
 private:
-    void Clear();
     void Draw();
 
     CliEnvironment& env_;
     std::mutex mutex_;
     std::string waiting_;
     std::chrono::steady_clock::time_point since_;
-    // Columns the line drawn in place covers.
-    std::size_t drawn_ = 0;
+    LineInPlace line_;
 };
 
 // A stream whose whole lines go to the console with a name before them

@@ -7,6 +7,7 @@
 
 ConsoleProgress::ConsoleProgress(CliEnvironment& env)
     : env_(env)
+    , line_(env.err)
 {
 }
 
@@ -34,18 +35,12 @@ void ConsoleProgress::Failed(const TransferFailure& failure)
 {
     Show(StatusText(failure));
     // The failed step's text stays on the terminal's line.
-    if (env_.errIsTerminal && drawn_ > 0)
-        env_.err << "\n";
-    drawn_ = 0;
-    env_.err.flush();
+    line_.Keep();
 }
 
 void ConsoleProgress::ClearLine()
 {
-    if (drawn_ == 0)
-        return;
-    env_.err << ('\r' + std::string(drawn_, ' ') + '\r') << std::flush;
-    drawn_ = 0;
+    line_.Clear();
 }
 
 void ConsoleProgress::Say(const std::string& text)
@@ -56,7 +51,7 @@ void ConsoleProgress::Say(const std::string& text)
 
 void ConsoleProgress::Interject(const std::string& text)
 {
-    const bool drawn = drawn_ > 0;
+    const bool drawn = line_.Drawn();
     Say(text);
     if (drawn)
         Draw();
@@ -76,9 +71,5 @@ void ConsoleProgress::Show(std::string_view status)
 
 void ConsoleProgress::Draw()
 {
-    const std::string line = ProgressLine(status_, position_, maximum_, env_.columns);
-    const std::size_t width = DisplayWidth(line);
-    // One write a redraw: the terminal never shows half a line.
-    env_.err << ('\r' + line + std::string(drawn_ > width ? drawn_ - width : 0, ' ')) << std::flush;
-    drawn_ = std::max(width, drawn_);
+    line_.Draw(ProgressLine(status_, position_, maximum_, env_.columns));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/device/LineInPlace.h"
 #include "cli/invocation/CliEnvironment.h"
 #include "transfer/TransferProgress.h"
 
@@ -40,6 +41,5 @@ private:
     std::string status_;
     int position_ = 0;
     int maximum_ = 0;
-    // What the line drawn in place covers now, in columns.
-    std::size_t drawn_ = 0;
+    LineInPlace line_;
 };

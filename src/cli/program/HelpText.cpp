@@ -1,10 +1,10 @@
 #include "cli/program/HelpText.h"
 
-#include "cli/device/ProgressLine.h"
 #include "cli/parameters/ParameterText.h"
 #include "cli/program/CommandTable.h"
 #include "config/Modelos.h"
 #include "platform/serial/SerialPort.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <sstream>
