@@ -44,6 +44,7 @@ private:
     void ReadRecord()
     {
         ++number_;
+        start_ = at_;
         std::vector<std::string> fields;
         for (;;) {
             fields.push_back(ReadField());
@@ -78,7 +79,7 @@ private:
         ++at_;
         for (;;) {
             if (at_ >= text_.size())
-                throw CsvError(number_, "aspas abertas e não fechadas");
+                throw CsvError(number_, start_, "aspas abertas e não fechadas");
             const char c = text_[at_++];
             if (c != '"') {
                 field += c;
@@ -92,13 +93,15 @@ private:
         if (at_ < text_.size() && text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')
             ++at_;
         if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n')
-            throw CsvError(number_, "texto depois das aspas que fecham um campo");
+            throw CsvError(number_, start_, "texto depois das aspas que fecham um campo");
         return field;
     }
 
     std::string_view text_;
     char separator_;
     std::size_t at_ = 0;
+    // Where the record being read begins.
+    std::size_t start_ = 0;
     int number_ = 0;
     std::vector<CsvTable::Record> records_;
 };
@@ -111,6 +114,11 @@ CsvTable ReadCsv(std::string_view text, std::optional<char> separator)
     table.separator = separator ? *separator : SeparatorOf(text);
     table.records = Reader(text, table.separator).Records();
     return table;
+}
+
+std::string NumberCell(const std::optional<std::uint32_t>& value)
+{
+    return value ? std::to_string(*value) : std::string();
 }
 
 std::string CsvField(std::string_view text, char separator)

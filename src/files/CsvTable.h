@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,22 +27,32 @@ struct CsvTable {
 // quote.
 class CsvError : public std::runtime_error {
 public:
-    CsvError(int record, const std::string& problem)
+    // offset: where the record begins in the text, in bytes.
+    CsvError(int record, std::size_t offset, const std::string& problem)
         : std::runtime_error(problem)
         , record_(record)
+        , offset_(offset)
     {
     }
 
     int Record() const { return record_; }
+    std::size_t Offset() const { return offset_; }
 
 private:
     int record_;
+    std::size_t offset_;
 };
 
 // The separator is the one given, else the first ';' or ',' of the first
 // record outside quotes; a record without either (a single column) is taken
 // as ';'.
 CsvTable ReadCsv(std::string_view text, std::optional<char> separator = std::nullopt);
+
+// What begins a table in UTF-8, so that spreadsheets read it as such.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// A number's cell; empty for none.
+std::string NumberCell(const std::optional<std::uint32_t>& value);
 
 // The field as a record of the separator's holds it: quoted when it holds
 // the separator, a quote or a line end.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr char Separator = ';';
 constexpr std::string_view Arrow = "\xE2\x86\x92";
 constexpr std::string_view None = "-";
@@ -37,11 +37,6 @@ enum Column {
     Crc,
     File
 };
-
-std::string Number(const std::optional<std::uint32_t>& value)
-{
-    return value ? std::to_string(*value) : std::string();
-}
 
 std::optional<std::uint32_t> NumberFrom(std::string_view text)
 {
@@ -83,19 +78,30 @@ std::optional<HistoryEntry> EntryFrom(const std::vector<std::string>& f)
     return entry;
 }
 
-// The table of the lines before a quote left open, which a line cut by a
-// crash leaves at the end; each line left out is counted.
-CsvTable ReadWhatStands(std::string_view bytes, int& leftOut)
+void Add(std::vector<CsvTable::Record>& records, std::string_view bytes)
 {
-    for (;;) {
+    std::vector<CsvTable::Record> more = ReadCsv(bytes, Separator).records;
+    records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// The index's records. A record that cannot be read (a line cut by a crash
+// at the end, one edited by hand) is left out to the end of its first line
+// and counted, and the lines after it are read.
+std::vector<CsvTable::Record> ReadWhatStands(std::string_view bytes, int& leftOut)
+{
+    std::vector<CsvTable::Record> records;
+    while (!bytes.empty()) {
         try {
-            return ReadCsv(bytes);
-        } catch (const CsvError&) {
-            const auto lastEnd = bytes.size() >= 2 ? bytes.rfind('\n', bytes.size() - 2) : std::string_view::npos;
-            bytes = lastEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lastEnd + 1);
+            Add(records, bytes);
+            break;
+        } catch (const CsvError& e) {
+            Add(records, bytes.substr(0, e.Offset()));
             ++leftOut;
+            const auto lineEnd = bytes.find('\n', e.Offset());
+            bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1);
         }
     }
+    return records;
 }
 
 }
@@ -104,14 +110,14 @@ namespace HistoryIndex {
 
 std::string Head()
 {
-    return std::string(ByteOrderMark) + CsvRecord(Header(), Separator);
+    return std::string(Utf8ByteOrderMark) + CsvRecord(Header(), Separator);
 }
 
 std::string Line(const HistoryEntry& e)
 {
     return CsvRecord({ e.when, GuardedCell(e.program), GuardedCell(e.port), GuardedCell(e.identity.Modelo),
                        GuardedCell(e.identity.Versao), std::to_string(e.identity.VersaoConfig),
-                       std::to_string(e.identity.Tamanho), Number(e.deviceIdBefore), Number(e.deviceIdAfter),
+                       std::to_string(e.identity.Tamanho), NumberCell(e.deviceIdBefore), NumberCell(e.deviceIdAfter),
                        ChangesText(e.changes), EntryResultName(e.result), GuardedCell(e.detail), e.writtenCrc32,
                        GuardedCell(e.file) },
                      Separator);
@@ -119,14 +125,14 @@ std::string Line(const HistoryEntry& e)
 
 Content Read(std::string_view bytes)
 {
-    if (bytes.starts_with(ByteOrderMark))
-        bytes.remove_prefix(ByteOrderMark.size());
+    if (bytes.starts_with(Utf8ByteOrderMark))
+        bytes.remove_prefix(Utf8ByteOrderMark.size());
     Content content;
-    const CsvTable table = ReadWhatStands(bytes, content.unreadable);
-    for (std::size_t i = 0; i < table.records.size(); ++i) {
-        if (i == 0 && table.records[i].fields == Header())
+    const std::vector<CsvTable::Record> records = ReadWhatStands(bytes, content.unreadable);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i == 0 && records[i].fields == Header())
             continue;
-        if (auto entry = EntryFrom(table.records[i].fields))
+        if (auto entry = EntryFrom(records[i].fields))
             content.entries.push_back(std::move(*entry));
         else
             ++content.unreadable;

@@ -1,22 +1,7 @@
 #include "messages/PortHint.h"
 
-#include "text/PrintableText.h"
+#include "messages/InUseBy.h"
 #include "text/SystemErrorText.h"
-
-namespace {
-
-std::string InUse(const PortFault& fault)
-{
-    if (!fault.holder)
-        return "em uso por outro programa";
-    const PortHolder& holder = *fault.holder;
-    std::string hint = "em uso pelo processo " + std::to_string(holder.processId);
-    if (!holder.program.empty())
-        hint += " (" + Printable(holder.program) + ")";
-    return hint;
-}
-
-}
 
 std::string PortHint(const PortFault& fault)
 {
@@ -26,7 +11,7 @@ std::string PortHint(const PortFault& fault)
     case PortErrorKind::NoPermission:
         return "sem permissão: entre no grupo dialout";
     case PortErrorKind::InUse:
-        return InUse(fault);
+        return fault.holder ? InUseBy(fault.holder->processId, fault.holder->program) : InUseBy(0, {});
     case PortErrorKind::NotOpen:
         return "a porta não está aberta";
     case PortErrorKind::Failed:

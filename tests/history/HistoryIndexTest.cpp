@@ -82,15 +82,17 @@ TEST(HistoryIndex, ALineCutByACrashOrWrittenByHandIsCountedAndTheRestRead)
     const std::string whole = HistoryIndex::Line(Entry("kv38t set", "COM3", "2.01", "reiniciado"));
     const struct {
         const char* what;
-        std::string tail;
+        std::string lines;
     } cases[] = {
-        { "cut in a plain field", whole.substr(0, 30) },
-        { "cut inside quotes", whole.substr(0, whole.find("reiniciado")) + "\"meio" },
-        { "written by hand", "uma linha qualquer\r\n" },
+        { "cut in a plain field", whole + whole + whole.substr(0, 30) },
+        { "cut inside quotes", whole + whole + whole.substr(0, whole.find("reiniciado")) + "\"meio" },
+        { "written by hand", whole + whole + "uma linha qualquer\r\n" },
+        { "a quote left open between two lines", whole + "\"aberta;x\r\n" + whole },
+        { "text after closing quotes between two lines", whole + "\"a\"b;c\r\n" + whole },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const HistoryIndex::Content content = HistoryIndex::Read(HistoryIndex::Head() + whole + whole + c.tail);
+        const HistoryIndex::Content content = HistoryIndex::Read(HistoryIndex::Head() + c.lines);
         EXPECT_EQ(content.entries.size(), 2u);
         EXPECT_EQ(content.unreadable, 1);
     }

@@ -11,6 +11,7 @@
 #include "files/FilePaths.h"
 #include "files/FileReading.h"
 #include "history/History.h"
+#include "messages/InUseBy.h"
 #include "text/PrintableText.h"
 
 namespace {
@@ -68,10 +69,7 @@ void RefuseChangedRows(const Plan& plan, const ReportFile& report)
 // Another run, or a program such as a spreadsheet, holds the report.
 [[noreturn]] void InUse(const std::filesystem::path& path, const FileInUse& e, CliEnvironment& env)
 {
-    const std::string holder = e.HolderProcess() != 0 ? "pelo processo " + std::to_string(e.HolderProcess())
-            + (e.HolderProgram().empty() ? "" : " (" + Printable(e.HolderProgram()) + ")")
-                                                      : "por outro programa";
-    env.Tell("kv38t: o relatório " + PathText(path) + " está em uso " + holder
+    env.Tell("kv38t: o relatório " + PathText(path) + " está " + InUseBy(e.HolderProcess(), e.HolderProgram())
              + ": outra execução do commission, ou uma planilha que o tem aberto. Espere que ela termine, feche a "
                "planilha, ou dê outro relatório com --report.");
     throw RunEnded(ExitStatus::Usage);

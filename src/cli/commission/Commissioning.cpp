@@ -32,44 +32,49 @@ int Commissioning::Run()
     context_.console.EndWaiting();
     const bool stopped = std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.Stopped(); });
     const bool failed = std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.Failed(); });
-    TellEnd(stopped, failed);
     const auto results = context_.book.Results();
-    const auto any = [&](auto test) { return std::any_of(results.begin(), results.end(), test); };
-    if (failed || context_.ReportHasFailed())
+    const std::vector<std::size_t> failedRows = FailedRows(results);
+    TellEnd(stopped, failed, results.size(), failedRows);
+    // A report that could not be written failed its port too.
+    if (failed)
         return ExitStatus::Failure;
     if (stopped)
         return ExitStatus::Interrupted;
-    if (any([](const std::optional<RowResult>& r) { return r && !Done(*r); }))
+    if (!failedRows.empty())
         return ExitStatus::Failure;
-    if (any([](const std::optional<RowResult>& r) { return r == RowResult::RestartUnconfirmed; }))
+    if (std::find(results.begin(), results.end(), RowResult::RestartUnconfirmed) != results.end())
         return ExitStatus::RestartUnconfirmed;
     return ExitStatus::Ok;
 }
 
-void Commissioning::TellSkipped()
+std::vector<std::size_t> Commissioning::FailedRows(const std::vector<std::optional<RowResult>>& results)
 {
-    for (std::size_t i = 0; i < context_.plan.rows.size(); ++i) {
-        const auto earlier = context_.report.EarlierRow(context_.plan.rows[i].row);
-        if (context_.book.DoneBefore(i))
-            context_.console.Tell(context_.Title(i) + ": já feito (" + ResultName(earlier->result)
-                                  + " no relatório); pulado.");
-    }
-}
-
-void Commissioning::TellEnd(bool stopped, bool failed)
-{
-    const auto results = context_.book.Results();
-    std::string failures;
+    std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < results.size(); ++i)
         if (results[i] && !Done(*results[i]))
-            failures += (failures.empty() ? "" : ", ") + context_.RowName(i);
+            rows.push_back(i);
+    return rows;
+}
+
+// Before the ports start, the book's results are the rows done before.
+void Commissioning::TellSkipped()
+{
+    const auto results = context_.book.Results();
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (results[i])
+            context_.console.Tell(context_.Title(i) + ": já feito (" + ResultName(*results[i])
+                                  + " no relatório); pulado.");
+}
+
+void Commissioning::TellEnd(bool stopped, bool failed, std::size_t rows, const std::vector<std::size_t>& failedRows)
+{
+    std::string failures;
+    for (std::size_t i : failedRows)
+        failures += (failures.empty() ? "" : ", ") + context_.RowName(i);
     CommissionConsole& console = context_.console;
-    if (!stopped && !failed) {
-        const auto count = std::count_if(results.begin(), results.end(),
-                                         [](const std::optional<RowResult>& r) { return r && !Done(*r); });
-        console.Tell("Plano concluído: " + std::to_string(results.size()) + " equipamento(s), " + std::to_string(count)
-                     + " com falha.");
-    }
+    if (!stopped && !failed)
+        console.Tell("Plano concluído: " + std::to_string(rows) + " equipamento(s), "
+                     + std::to_string(failedRows.size()) + " com falha.");
     if (!failures.empty())
         console.Tell("Linhas com falha: " + failures + ".");
     console.Tell("Relatório: " + PathText(context_.report.Path()));

@@ -6,6 +6,9 @@
 #include "cli/invocation/CliEnvironment.h"
 #include "cli/invocation/Invocation.h"
 
+#include <optional>
+#include <vector>
+
 // Works through a plan's rows on one port or several at once, each port a
 // PortWorker of its own on its own thread, all of them sharing the rows:
 // each row goes to exactly one device, in the plan's order as devices
@@ -21,9 +24,11 @@ public:
     int Run();
 
 private:
+    // The rows handled and not done, by index.
+    static std::vector<std::size_t> FailedRows(const std::vector<std::optional<RowResult>>& results);
     void TellSkipped();
     // The rows that failed, the report's path, and how to go on.
-    void TellEnd(bool stopped, bool failed);
+    void TellEnd(bool stopped, bool failed, std::size_t rows, const std::vector<std::size_t>& failedRows);
 
     CommissionContext context_;
 };

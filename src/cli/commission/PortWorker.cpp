@@ -91,8 +91,8 @@ void PortWorker::Run()
                 return Stop(WaitingForDevice());
             case LineSight::Kind::Foreign:
                 context_.PortIdle(port_, false);
-                LeaveAlone("Na porta há um equipamento que não é deste plano (" + sight.text
-                           + "); ignorado até ser desconectado.");
+                Tell("Na porta há um equipamento que não é deste plano (" + sight.text
+                     + "); ignorado até ser desconectado.");
                 if (!WaitUntilLeft())
                     return Stop("à espera de que o equipamento seja desconectado");
                 context_.PortIdle(port_, true);
@@ -122,7 +122,7 @@ void PortWorker::Serve()
     } catch (const RunEnded& e) {
         if (e.Status() == ExitStatus::Interrupted)
             return Stop("antes de o equipamento receber uma linha do plano");
-        LeaveAlone("O equipamento na porta falhou antes de receber uma linha do plano; desconecte-o.");
+        Tell("O equipamento na porta falhou antes de receber uma linha do plano; desconecte-o.");
         if (!WaitUntilLeft())
             Stop("à espera de que o equipamento seja desconectado");
         return;
@@ -141,26 +141,26 @@ void PortWorker::Serve()
         break;
     case Kind::AlreadyDone:
         run.reset();
-        LeaveAlone("O equipamento na porta já é a linha " + context_.RowName(index)
-                   + ", feita: deixado como está; desconecte-o. Se for outro equipamento, dê a ele outros valores "
-                     "antes (kv38t -p "
-                   + Printable(port_) + " set ...) e conecte-o de novo.");
+        Tell("O equipamento na porta já é a linha " + context_.RowName(index)
+             + ", feita: deixado como está; desconecte-o. Se for outro equipamento, dê a ele outros valores "
+               "antes (kv38t -p "
+             + Printable(port_) + " set ...) e conecte-o de novo.");
         break;
     case Kind::FailedThisRun:
         run.reset();
-        LeaveAlone("O equipamento na porta é o da linha " + context_.RowName(index)
-                   + ", que falhou nesta execução: deixado como está; desconecte-o. Rode o mesmo comando de novo "
-                     "para refazer essa linha.");
+        Tell("O equipamento na porta é o da linha " + context_.RowName(index)
+             + ", que falhou nesta execução: deixado como está; desconecte-o. Rode o mesmo comando de novo "
+               "para refazer essa linha.");
         break;
     case Kind::InHand:
         run.reset();
-        LeaveAlone("O equipamento na porta tem os valores da linha " + context_.RowName(index)
-                   + ", que outra porta está gravando: deixado como está; desconecte-o.");
+        Tell("O equipamento na porta tem os valores da linha " + context_.RowName(index)
+             + ", que outra porta está gravando: deixado como está; desconecte-o.");
         break;
     case Kind::NothingLeft:
         run.reset();
-        LeaveAlone("Nenhuma linha livre para o equipamento na porta: as que faltam foram gravadas numa execução "
-                   "anterior e só vão aos equipamentos que já têm os valores delas; desconecte-o.");
+        Tell("Nenhuma linha livre para o equipamento na porta: as que faltam foram gravadas numa execução "
+             "anterior e só vão aos equipamentos que já têm os valores delas; desconecte-o.");
         break;
     }
     if (!WaitUntilLeft())
@@ -190,10 +190,9 @@ void PortWorker::Work(DeviceRun& run, std::size_t index, std::vector<std::uint8_
     try {
         context_.report.Add(row);
     } catch (const FileError& e) {
-        context_.ReportFailed();
-        failed_ = true;
-        Tell("kv38t: o relatório " + PathText(context_.report.Path()) + " não pode ser escrito (" + e.what()
-             + "); a linha " + context_.RowName(index) + " não foi gravada no equipamento. A execução para aqui.");
+        // The read's bar may still stand on the terminal: the run clears it.
+        run.Say(ReportCannotBeWritten(e) + "; a linha " + context_.RowName(index)
+                + " não foi gravada no equipamento. A execução para aqui.");
         context_.book.Finish(index, RowResult::Failed);
         return;
     }
@@ -228,10 +227,8 @@ void PortWorker::Record(std::size_t index, ReportRow row, bool saved)
     try {
         context_.report.Add(row);
     } catch (const FileError& e) {
-        context_.ReportFailed();
-        failed_ = true;
         const PlanRow& planned = context_.plan.rows[index];
-        Tell("kv38t: o relatório " + PathText(context_.report.Path()) + " não pode ser escrito (" + e.what() + "). "
+        Tell(ReportCannotBeWritten(e) + ". "
              + (saved ? "O equipamento da linha " + context_.RowName(index) + " foi gravado com " + ValuesText(planned)
                         + " e não ficou registrado; a próxima execução o confere como dessa linha."
                       : "A linha " + context_.RowName(index) + " não foi salva no equipamento.")
@@ -243,11 +240,6 @@ void PortWorker::Record(std::size_t index, ReportRow row, bool saved)
     const bool last = context_.book.Finished();
     Tell(context_.Title(index) + ": " + ResultName(row.result) + (last ? "." : "; desconecte-o."));
     context_.RowsChanged();
-}
-
-void PortWorker::LeaveAlone(const std::string& why)
-{
-    Tell(why);
 }
 
 bool PortWorker::WaitUntilLeft()
@@ -313,6 +305,13 @@ void PortWorker::Tell(const std::string& line)
         context_.console.Tell(Printable(port_) + ": " + line);
     else
         context_.console.Tell(line);
+}
+
+std::string PortWorker::ReportCannotBeWritten(const FileError& e)
+{
+    context_.ReportFailed();
+    failed_ = true;
+    return "kv38t: o relatório " + PathText(context_.report.Path()) + " não pode ser escrito (" + e.what() + ")";
 }
 
 void PortWorker::Stop(const std::string& where)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class DeviceRun;
+class FileError;
 
 // One port's part of a commissioning run: polls its line once a second
 // until a device of the plan's model answers, reads it, asks the rows'
@@ -46,7 +47,9 @@ private:
     // The row's end after its work; where the report cannot take it, the
     // run stops, and what the device holds is told.
     void Record(std::size_t index, ReportRow row, bool saved);
-    void LeaveAlone(const std::string& why);
+    // The report cannot take a line: the run stops on every port. Returns
+    // the beginning of what is told.
+    std::string ReportCannotBeWritten(const FileError& e);
 
     // Polls until the line has been silent twice in a row; false when stopped.
     bool WaitUntilLeft();

@@ -10,14 +10,8 @@
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // Far beyond any building's devices; keeps a wrong file from filling memory.
 constexpr std::size_t LargestReport = 64 * 1024 * 1024;
-
-std::string Number(const std::optional<std::uint32_t>& value)
-{
-    return value ? std::to_string(*value) : std::string();
-}
 
 std::size_t IndexOf(const std::vector<std::string>& header, const std::string& name)
 {
@@ -55,7 +49,7 @@ ReportFile::ReportFile(const std::filesystem::path& path, const Plan& plan)
     // A line is whole once its line end is written: what follows the last
     // one is what a crash or a pulled plug cut short.
     const std::size_t whole = bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1;
-    const std::string head = std::string(ByteOrderMark) + CsvRecord(Header(), separator_);
+    const std::string head = std::string(Utf8ByteOrderMark) + CsvRecord(Header(), separator_);
     if (whole == 0 && !head.starts_with(bytes))
         throw NotThisPlans(path);
     if (whole > 0)
@@ -103,9 +97,9 @@ void ReportFile::Add(const ReportRow& row)
     }
     const std::size_t count = ParametersOf(model_).size();
     for (std::size_t i = 0; i < count; ++i) {
-        fields.push_back(i < row.before.size() ? Number(row.before[i]) : std::string());
-        fields.push_back(i < row.planned.size() ? Number(row.planned[i]) : std::string());
-        fields.push_back(i < row.after.size() ? Number(row.after[i]) : std::string());
+        fields.push_back(i < row.before.size() ? NumberCell(row.before[i]) : std::string());
+        fields.push_back(i < row.planned.size() ? NumberCell(row.planned[i]) : std::string());
+        fields.push_back(i < row.after.size() ? NumberCell(row.after[i]) : std::string());
     }
     fields.push_back(ResultName(row.result));
     fields.push_back(GuardedCell(row.cause));
@@ -142,8 +136,8 @@ void ReportFile::ReadEarlier(const std::string& bytes)
     const std::string name = PathText(path_);
     CsvTable table;
     try {
-        table = ReadCsv(bytes.starts_with(ByteOrderMark) ? std::string_view(bytes).substr(ByteOrderMark.size())
-                                                         : std::string_view(bytes));
+        table = ReadCsv(bytes.starts_with(Utf8ByteOrderMark) ? std::string_view(bytes).substr(Utf8ByteOrderMark.size())
+                                                             : std::string_view(bytes));
     } catch (const CsvError& e) {
         throw UsageError("o relatório " + name + " não pode ser lido: linha " + std::to_string(e.Record()) + ": "
                          + e.what());
@@ -167,8 +161,6 @@ void ReportFile::ReadEarlier(const std::string& bytes)
             const std::string key(p->name);
             if (const std::string& value = f[IndexOf(header, key + "_plano")]; !value.empty())
                 earlier.planned[key] = value;
-            if (const std::string& value = f[IndexOf(header, key + "_depois")]; !value.empty())
-                earlier.after[key] = value;
         }
         earlier_[std::stoi(row)] = earlier;
     }

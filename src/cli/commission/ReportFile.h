@@ -26,10 +26,8 @@ public:
         RowResult result = RowResult::Failed;
         std::string label;
         std::string segment;
-        // The plan's values and those read back, by parameter name; empty
-        // cells left out.
+        // The plan's values by parameter name; empty cells left out.
         std::map<std::string, std::string> planned;
-        std::map<std::string, std::string> after;
 
         // Where the row in the plan is not the one the report holds:
         // "label Quadro B no plano, Quadro A no relatório", "DeviceID 111 no

@@ -8,7 +8,6 @@ RowBook::RowBook(const Plan& plan, const ReportFile& report)
     : plan_(plan)
     , states_(plan.rows.size(), State::Free)
     , results_(plan.rows.size())
-    , doneBefore_(plan.rows.size(), false)
 {
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
         const auto earlier = report.EarlierRow(plan.rows[i].row);
@@ -17,7 +16,6 @@ RowBook::RowBook(const Plan& plan, const ReportFile& report)
         if (Done(earlier->result)) {
             states_[i] = State::Done;
             results_[i] = earlier->result;
-            doneBefore_[i] = true;
         } else if (MayHoldValues(earlier->result)) {
             states_[i] = State::Reserved;
         }
@@ -53,11 +51,6 @@ void RowBook::Finish(std::size_t index, RowResult result)
     const std::lock_guard lock(mutex_);
     results_[index] = result;
     states_[index] = Done(result) ? State::Done : State::Failed;
-}
-
-bool RowBook::DoneBefore(std::size_t index) const
-{
-    return doneBefore_[index];
 }
 
 std::optional<std::size_t> RowBook::NextToAsk() const

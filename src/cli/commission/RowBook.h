@@ -44,8 +44,6 @@ public:
     // The claimed row's device ended so.
     void Finish(std::size_t index, RowResult result);
 
-    // The report held the row as done before this run.
-    bool DoneBefore(std::size_t index) const;
     // The first row that a device may still get, in the plan's order; none
     // when every row is done, failed or in hand.
     std::optional<std::size_t> NextToAsk() const;
@@ -53,7 +51,8 @@ public:
     bool Reserved(std::size_t index) const;
     // Every row is done or failed: there is nothing left to wait for.
     bool Finished() const;
-    // How each row ended in this run or before, none for rows not handled.
+    // How each row ended in this run or before, none for rows not handled:
+    // before the ports start, the rows the report holds as done.
     std::vector<std::optional<RowResult>> Results() const;
 
 private:
@@ -67,5 +66,4 @@ private:
     mutable std::mutex mutex_;
     std::vector<State> states_;
     std::vector<std::optional<RowResult>> results_;
-    std::vector<bool> doneBefore_;
 };
