@@ -5,11 +5,6 @@
 
 namespace {
 
-std::string AsItIs(std::string_view text)
-{
-    return std::string(text);
-}
-
 std::string RestartText(RestartResult restart)
 {
     switch (restart) {
@@ -27,8 +22,7 @@ std::string RestartText(RestartResult restart)
 
 std::string FailureText(const TransferFailure& failure)
 {
-    // The device's texts go as they are: the index is a file, not a terminal.
-    const std::string cause = FailureCause(failure, {}, AsItIs);
+    const std::string cause = FailureCause(failure);
     return std::string(StatusText(failure)) + (cause.empty() ? "" : " Causa: " + cause);
 }
 

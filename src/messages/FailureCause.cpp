@@ -62,11 +62,14 @@ std::string ExchangeCause(const ExchangeFailure& failure)
     return {};
 }
 
+std::string AsItIs(std::string_view text)
+{
+    return std::string(text);
 }
 
-std::string FailureCause(const TransferFailure& failure, const DeviceIdentity& identity,
-                         std::string (*deviceText)(std::string_view))
+std::string Cause(const TransferFailure& failure, std::string (*deviceText)(std::string_view))
 {
+    const DeviceIdentity& identity = failure.identified;
     switch (failure.kind) {
     case FailureKind::ExchangeFailed:
         return failure.exchange ? ExchangeCause(*failure.exchange) : std::string();
@@ -87,9 +90,16 @@ std::string FailureCause(const TransferFailure& failure, const DeviceIdentity& i
     return {};
 }
 
-std::string CauseLine(const TransferFailure& failure, const DeviceIdentity& identity)
+}
+
+std::string FailureCause(const TransferFailure& failure)
 {
-    const std::string cause = FailureCause(failure, identity, Printable);
+    return Cause(failure, AsItIs);
+}
+
+std::string CauseLine(const TransferFailure& failure)
+{
+    const std::string cause = Cause(failure, Printable);
     switch (failure.kind) {
     case FailureKind::ExchangeFailed:
     case FailureKind::SizeChanged:

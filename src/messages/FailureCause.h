@@ -1,6 +1,5 @@
 #pragma once
 
-#include "transfer/DeviceIdentity.h"
 #include "transfer/TransferFailure.h"
 
 #include <string>
@@ -9,10 +8,9 @@
 // Why a transfer failed, in the tool's Portuguese: "CRC inválido na resposta
 // à leitura do endereço 256", the port's own text, or what the device
 // reported ("Modelo informado pelo equipamento: ..."). Texts from the device
-// go through deviceText: made printable for a terminal, kept for JSON.
-std::string FailureCause(const TransferFailure& failure, const DeviceIdentity& identity,
-                         std::string (*deviceText)(std::string_view));
+// are kept as they are, for JSON and files.
+std::string FailureCause(const TransferFailure& failure);
 // The line under the failed step's text on standard error: the cause, after
-// "Causa: " where it is the tool's own description; empty when there is
-// nothing to say.
-std::string CauseLine(const TransferFailure& failure, const DeviceIdentity& identity);
+// "Causa: " where it is the tool's own description, texts from the device
+// made printable; empty when there is nothing to say.
+std::string CauseLine(const TransferFailure& failure);

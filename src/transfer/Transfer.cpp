@@ -177,7 +177,7 @@ bool Transfer::StopRequested() const
 
 TransferOutcome Transfer::Fail(FailureKind kind, std::string cause, std::optional<PortFault> port)
 {
-    TransferFailure failure { step_, kind, std::nullopt, std::move(cause), std::move(port), address_ };
+    TransferFailure failure { step_, kind, std::nullopt, std::move(cause), std::move(port), address_, identity_ };
     if (kind == FailureKind::ExchangeFailed)
         failure.exchange = protocolo_.LastFailure();
     failure_ = failure;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceIdentity.h"
 #include "TransferStep.h"
 #include "platform/serial/PortFault.h"
 #include "protocol/ExchangeFailure.h"
@@ -38,4 +39,7 @@ struct TransferFailure {
     std::optional<PortFault> port;
     // The piece's address when a read or a write was under way.
     std::optional<std::uint32_t> address;
+    // What the device answered to the last identification: an unknown
+    // model, a layout or a size that ended the transfer is told from it.
+    DeviceIdentity identified;
 };

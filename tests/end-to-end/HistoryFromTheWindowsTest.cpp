@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -117,6 +115,28 @@ TEST_F(HistoryFromTheWindows, APortThatFailsAtTheRestartIsRecordedAfterTheSave)
     EXPECT_EQ(entries.front().detail, "a porta falhou durante o pedido de reinício");
 }
 
+// A device that answers another model at the write's identification, after
+// the read: nothing is written, and the line tells the model it gave.
+TEST_F(HistoryFromTheWindows, AWriteRefusedForTheModelTheDeviceGaveNamesThatModel)
+{
+    const HistoryUnderTest history;
+    Start(Device(sim::DeviceSettings {}));
+    user.WhenModal("configuration dialog", frmConfigs, [this] {
+        Sim().SetModel("KV38T-Z");
+        TypeInto(frmConfigs->Controles()->editDeviceID, "781");
+        QTest::mouseClick(frmConfigs->Controles()->btnGravar, Qt::LeftButton);
+    });
+    user.When("the write's failure", ProgressFailed,
+              [] { QTest::mouseClick(frmProgresso->Controles()->btnOk, Qt::LeftButton); });
+    Connect();
+    EXPECT_EQ(Sim().SaveCount(), 0);
+    const std::vector<HistoryEntry> entries = history.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().result, EntryResult::Failed);
+    EXPECT_EQ(entries.front().detail,
+              "Equipamento desconhecido! Causa: Modelo informado pelo equipamento: \"KV38T-Z\"");
+}
+
 // The progress dialog closed with its close box while the pieces go: the
 // write goes on to its end all the same, and asks no restart; the history
 // records it saved.
@@ -150,15 +170,12 @@ TEST_F(HistoryFromTheWindows, AWriteWhoseProgressDialogWasClosedIsRecordedAsItEn
 TEST_F(HistoryFromTheWindows, AFolderThatCannotBeWrittenKeepsNothingAndTheWriteGoesOn)
 {
     TempFolder folder;
+    const std::string blocked = (FileInTheWay(folder / "arquivo") / "historico").string();
     {
-        std::ofstream(folder / "arquivo") << "x";
+        const HistoryUnderTest history(blocked);
+        Start(Device(sim::DeviceSettings {}));
+        WriteDeviceId("779", QMessageBox::No);
     }
-    const std::string blocked = (folder / "arquivo" / "historico").string();
-    const std::string before = std::getenv("KV38T_HISTORY") ? std::getenv("KV38T_HISTORY") : "";
-    ::setenv("KV38T_HISTORY", blocked.c_str(), 1);
-    Start(Device(sim::DeviceSettings {}));
-    WriteDeviceId("779", QMessageBox::No);
-    ::setenv("KV38T_HISTORY", before.c_str(), 1);
     EXPECT_EQ(Sim().SaveCount(), 1);
     Configuracao saved;
     saved.Decodificar(SavedBlock(), 1);

@@ -153,12 +153,12 @@ void DeviceRun::Failed(const TransferFailure& failure)
 {
     failure_ = failure;
     ending_ = StatusText(failure);
-    if (const std::string line = CauseLine(failure, identity_); !line.empty()) {
+    if (const std::string line = CauseLine(failure); !line.empty()) {
         progress_.Say(line);
         ending_ += " " + line;
     }
     if (json_)
-        env_.out << JsonText(TransferErrorJson(failure, identity_));
+        env_.out << JsonText(TransferErrorJson(failure));
     throw RunEnded(ExitStatus::Failure);
 }
 

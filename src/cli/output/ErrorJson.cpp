@@ -40,11 +40,6 @@ std::string_view FaultName(ExchangeFault fault)
     return {};
 }
 
-std::string AsItIs(std::string_view text)
-{
-    return std::string(text);
-}
-
 nlohmann::ordered_json ErrorJson(std::string_view step, std::string_view failure, const std::string& cause,
                                  std::optional<std::uint32_t> address)
 {
@@ -66,10 +61,9 @@ nlohmann::ordered_json OpenErrorJson(const std::string& portText)
     return ErrorJson("open", PortFailureName, portText, std::nullopt);
 }
 
-nlohmann::ordered_json TransferErrorJson(const TransferFailure& failure, const DeviceIdentity& identity)
+nlohmann::ordered_json TransferErrorJson(const TransferFailure& failure)
 {
-    return ErrorJson(StepName(failure.step), FailureName(failure), FailureCause(failure, identity, AsItIs),
-                     failure.address);
+    return ErrorJson(StepName(failure.step), FailureName(failure), FailureCause(failure), failure.address);
 }
 
 std::string_view FailureName(const TransferFailure& failure)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "transfer/DeviceIdentity.h"
 #include "transfer/TransferFailure.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +12,7 @@
 
 // A port that could not be opened: step "open", failure "port", the port's text.
 nlohmann::ordered_json OpenErrorJson(const std::string& portText);
-nlohmann::ordered_json TransferErrorJson(const TransferFailure& failure, const DeviceIdentity& identity);
+nlohmann::ordered_json TransferErrorJson(const TransferFailure& failure);
 
 // "port" for an error the port raised, as the error object names it.
 inline constexpr std::string_view PortFailureName = "port";
