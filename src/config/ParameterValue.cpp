@@ -16,3 +16,11 @@ std::vector<ParameterValue> DecodeParameters(std::string_view model, std::uint8_
     }
     return values;
 }
+
+std::optional<std::uint32_t> ValueOf(const std::vector<ParameterValue>& values, const Parameter* parameter)
+{
+    for (const ParameterValue& v : values)
+        if (v.parameter == parameter)
+            return v.value;
+    return std::nullopt;
+}

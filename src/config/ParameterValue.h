@@ -18,3 +18,6 @@ struct ParameterValue {
 // The parameters of the model's variant, decoded from the block.
 std::vector<ParameterValue> DecodeParameters(std::string_view model, std::uint8_t layout,
                                              std::span<const std::uint8_t> block);
+// The parameter's value among them; none where it is not there or not
+// stored.
+std::optional<std::uint32_t> ValueOf(const std::vector<ParameterValue>& values, const Parameter* parameter);

@@ -19,8 +19,6 @@ public:
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
 
-    // It was not there before.
-    bool Created() const { return created_; }
     std::uint64_t Size() const;
     // The whole file; FileTooLarge beyond limit bytes.
     std::string ReadAll(std::size_t limit) const;
@@ -33,5 +31,4 @@ public:
 
 private:
     std::intptr_t file_;
-    bool created_ = false;
 };

@@ -25,16 +25,26 @@ std::string ReadFileUpTo(const std::filesystem::path& path, std::size_t limit)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         Fail();
-    std::string content;
-    while (file && content.size() <= limit) {
-        const std::size_t had = content.size();
-        content.resize(had + std::min(Chunk, limit + 1 - had));
-        file.read(content.data() + had, static_cast<std::streamsize>(content.size() - had));
-        content.resize(had + static_cast<std::size_t>(file.gcount()));
-    }
+    const std::string content = ReadUpTo(limit, [&file](char* into, std::size_t room) {
+        file.read(into, static_cast<std::streamsize>(room));
+        return static_cast<std::size_t>(file.gcount());
+    });
     if (file.bad())
         Fail();
-    if (content.size() > limit)
-        throw FileTooLarge("larger than " + std::to_string(limit) + " bytes");
     return content;
+}
+
+std::string ReadUpTo(std::size_t limit, const std::function<std::size_t(char* into, std::size_t room)>& read)
+{
+    std::string content;
+    for (;;) {
+        const std::size_t had = content.size();
+        content.resize(std::min(limit + 1, had + Chunk));
+        const std::size_t n = read(content.data() + had, content.size() - had);
+        content.resize(had + n);
+        if (content.size() > limit)
+            throw FileTooLarge("larger than " + std::to_string(limit) + " bytes");
+        if (n == 0)
+            return content;
+    }
 }

@@ -11,9 +11,5 @@ const Parameter* KeyParameterOf(std::string_view model)
 std::optional<std::uint32_t> DeviceKeyIn(std::string_view model, std::uint8_t layout,
                                          std::span<const std::uint8_t> block)
 {
-    const Parameter* key = KeyParameterOf(model);
-    for (const ParameterValue& v : DecodeParameters(model, layout, block))
-        if (v.parameter == key)
-            return v.value;
-    return std::nullopt;
+    return ValueOf(DecodeParameters(model, layout, block), KeyParameterOf(model));
 }

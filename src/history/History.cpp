@@ -91,8 +91,9 @@ KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identit
     const std::string text = BackupText({ identity, { before.begin(), before.end() } });
     for (int attempt = 1;; ++attempt) {
         const std::string name = HistoryFileName(now, identity, key, attempt);
+        std::optional<std::string> unsynced;
         try {
-            WriteFileAtomically(folder_ / name, text, false);
+            unsynced = WriteFileAtomically(folder_ / name, text, false);
         } catch (const FileExists&) {
             if (attempt < NameAttempts)
                 continue;
@@ -104,7 +105,7 @@ KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identit
         entry.port = source.port;
         entry.identity = identity;
         entry.file = name;
-        return KeptWrite(folder_, std::move(entry), { before.begin(), before.end() });
+        return KeptWrite(folder_, std::move(entry), { before.begin(), before.end() }, std::move(unsynced));
     }
 }
 
@@ -152,7 +153,7 @@ History::Pruned History::Prune(int days)
     pruned.entries = static_cast<int>(removed.size());
     if (removed.empty())
         return pruned;
-    WriteFileAtomically(folder_ / IndexFiles::Index, kept, true);
+    pruned.unsynced = WriteFileAtomically(folder_ / IndexFiles::Index, kept, true);
     for (const std::string& file : removed) {
         if (fs::remove(folder_ / PathFromUtf8(file), error))
             ++pruned.files;

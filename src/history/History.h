@@ -47,6 +47,9 @@ public:
         // Files that could not be removed: named as kept without their line,
         // a later prune tries them again.
         int filesLeft = 0;
+        // The system's text where the index was rewritten whole but its
+        // folder could not be brought to the disk.
+        std::optional<std::string> unsynced;
     };
     // Removes the entries of more than days days ago, and their files. An
     // index with lines that are no entry is left as it is (PruneRefused):

@@ -8,7 +8,9 @@ namespace IndexFiles {
 void AddToIndex(const std::filesystem::path& folder, std::string_view line)
 {
     ExclusiveFile index(folder / Index);
-    index.Append(index.Size() == 0 ? HistoryIndex::Head() + std::string(line) : std::string(line));
+    const std::string bytes = index.Size() == 0 ? HistoryIndex::Head() + std::string(line) : std::string(line);
+    if (!bytes.empty())
+        index.Append(bytes);
 }
 
 }

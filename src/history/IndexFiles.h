@@ -11,7 +11,8 @@ inline constexpr const char* Index = "historico.csv";
 inline constexpr const char* Lock = "historico.lock";
 
 // Adds the line at the index's end, its head first where the index is new
-// or empty. The caller holds the lock. Raises FileError.
+// or empty; an empty line only makes the index, or shows that it can be
+// written. The caller holds the lock. Raises FileError.
 void AddToIndex(const std::filesystem::path& folder, std::string_view line);
 
 }

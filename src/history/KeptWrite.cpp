@@ -10,24 +10,13 @@
 
 namespace {
 
-std::vector<ParameterChange> Changes(const DeviceIdentity& identity, std::span<const std::uint8_t> before,
-                                     std::span<const std::uint8_t> after)
+std::vector<ParameterChange> Changes(const std::vector<ParameterValue>& was, const std::vector<ParameterValue>& is)
 {
-    const auto was = DecodeParameters(identity.Modelo, identity.VersaoConfig, before);
-    const auto is = DecodeParameters(identity.Modelo, identity.VersaoConfig, after);
     std::vector<ParameterChange> changes;
     for (std::size_t i = 0; i < was.size() && i < is.size(); ++i)
         if (was[i].value != is[i].value)
             changes.push_back({ std::string(was[i].parameter->name), was[i].value, is[i].value });
     return changes;
-}
-
-std::optional<std::uint32_t> DeviceId(const DeviceIdentity& identity, std::span<const std::uint8_t> block)
-{
-    for (const ParameterValue& v : DecodeParameters(identity.Modelo, identity.VersaoConfig, block))
-        if (v.parameter->field == Campo::DeviceID)
-            return v.value;
-    return std::nullopt;
 }
 
 EntryResult ResultOf(const WriteOutcome& outcome)
@@ -48,10 +37,12 @@ EntryResult ResultOf(const WriteOutcome& outcome)
 
 }
 
-KeptWrite::KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before)
+KeptWrite::KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before,
+                     std::optional<std::string> unsynced)
     : folder_(std::move(folder))
     , entry_(std::move(entry))
     , before_(std::move(before))
+    , unsynced_(std::move(unsynced))
 {
 }
 
@@ -59,9 +50,13 @@ void KeptWrite::Finish(std::span<const std::uint8_t> written, const WriteOutcome
 {
     if (finished_)
         return;
-    entry_.deviceIdBefore = DeviceId(entry_.identity, before_);
-    entry_.deviceIdAfter = DeviceId(entry_.identity, written);
-    entry_.changes = Changes(entry_.identity, before_, written);
+    const DeviceIdentity& identity = entry_.identity;
+    const auto was = DecodeParameters(identity.Modelo, identity.VersaoConfig, before_);
+    const auto is = DecodeParameters(identity.Modelo, identity.VersaoConfig, written);
+    const Parameter* deviceId = FindParameter("DeviceID");
+    entry_.deviceIdBefore = ValueOf(was, deviceId);
+    entry_.deviceIdAfter = ValueOf(is, deviceId);
+    entry_.changes = Changes(was, is);
     entry_.result = ResultOf(outcome);
     entry_.detail = OutcomeDetail(outcome);
     entry_.writtenCrc32 = BlockCrc32Text(written);

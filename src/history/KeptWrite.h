@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // A write the history keeps: the block it replaces is in its file from
 // before the first piece; its line goes into the index when it ends.
 class KeptWrite {
 public:
-    KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before);
+    // unsynced: the system's text where the file was written whole but its
+    // folder could not be brought to the disk.
+    KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before,
+              std::optional<std::string> unsynced);
 
     // Adds the write's line to the index, with the block written and how the
     // write ended; once. Raises FileError with the system's text.
@@ -20,10 +25,13 @@ public:
 
     // The file of the block as read.
     std::filesystem::path File() const { return folder_ / entry_.file; }
+    // Where the file's name may not survive a crash just now: why.
+    const std::optional<std::string>& Unsynced() const { return unsynced_; }
 
 private:
     std::filesystem::path folder_;
     HistoryEntry entry_;
     std::vector<std::uint8_t> before_;
+    std::optional<std::string> unsynced_;
     bool finished_ = false;
 };

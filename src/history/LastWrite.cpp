@@ -24,9 +24,7 @@ std::optional<std::uint32_t> KeyLeftBy(const HistoryEntry& entry, const std::fil
         return entry.deviceIdAfter;
     try {
         const Backup kept = LoadBackup(folder / PathFromUtf8(entry.file));
-        for (const ParameterValue& v : ValuesLeftBy(entry, kept.block))
-            if (v.parameter == key)
-                return v.value;
+        return ValueOf(ValuesLeftBy(entry, kept.block), key);
     } catch (const BackupRefused&) {
         // A file gone or damaged: its write cannot be undone anyway.
     }

@@ -34,6 +34,9 @@ GravacaoNoHistorico::GravacaoNoHistorico(const std::string& porta, const DeviceI
     try {
         History historico(HistoryFolder());
         mantida_.emplace(historico.Keep({ Programa, porta }, identidade, lido));
+        if (const auto& fora = mantida_->Unsynced())
+            qWarning("KV38T2xxConfig: %s foi escrito, mas a pasta não pôde ser levada ao disco (%s).",
+                     PathText(mantida_->File()).c_str(), fora->c_str());
     } catch (const FileError& e) {
         qWarning("KV38T2xxConfig: o histórico não pode ser escrito (%s); a gravação segue sem ele.", e.what());
     }

@@ -6,9 +6,11 @@
 #include "history/History.h"
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
+#include "cli/commission/CommissionFiles.h"
 #include "config/Configuracoes.h"
 #include "history/HistoryIndex.h"
 #include "support/CliRun.h"
+#include "support/FileSizeLimit.h"
 #include "support/HistoryUnderTest.h"
 #include "support/TempFolder.h"
 
@@ -19,13 +21,6 @@
 #include <optional>
 
 namespace {
-
-std::uint32_t SavedField(const sim::SimulatedDevice& device, Campo field)
-{
-    Configuracao saved;
-    saved.Decodificar(device.SavedBlock(), 1);
-    return saved.Valor(field);
-}
 
 // kv38t's logic, asked to stop once the device has received so many requests.
 CliResult RunStoppingAfter(sim::PtyDevice& device, std::size_t requests, const std::vector<std::string>& args)
@@ -47,9 +42,7 @@ std::string BackupIn(const TempFolder& folder)
 // A plan of one device, for commission.
 std::string PlanIn(const TempFolder& folder)
 {
-    const std::string plan = (folder / "plano.csv").string();
-    std::ofstream(plan) << "DeviceID\n777\n";
-    return plan;
+    return WritePlan(folder / "plano.csv", "DeviceID\n777\n").string();
 }
 
 }
@@ -181,10 +174,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
 TEST(CliHistory, AHistoryThatCannotBeWrittenStopsTheWriteUnlessNoHistoryIsGiven)
 {
     TempFolder folder;
-    {
-        std::ofstream(folder / "arquivo") << "x";
-    }
-    const std::string blocked = (folder / "arquivo" / "historico").string();
+    const std::string blocked = (FileInTheWay(folder / "arquivo") / "historico").string();
     const HistoryUnderTest history(blocked);
     const struct {
         std::vector<std::string> args;
@@ -267,7 +257,7 @@ TEST(CliUndo, RefusesWithoutWritingWhenTheDeviceChangedSinceOrTheHistoryHasNoWri
     EXPECT_NE(changed.err.find("(StationAddress 11 no equipamento, 9 deixado pela gravação); nada foi gravado."),
               std::string::npos)
         << changed.err;
-    EXPECT_EQ(SavedField(device.Device(), Campo::StationAddress), 11u);
+    EXPECT_EQ(SavedValue(device.Device(), 1, Campo::StationAddress), 11u);
     EXPECT_EQ(history.Entries().size(), 1u);
 }
 
@@ -341,13 +331,37 @@ TEST(CliHistory, PruneRemovesOldEntriesAndTheirFilesOnly)
     EXPECT_TRUE(std::filesystem::exists(history.Folder() / entries[1].file));
 }
 
+// The new index cannot be written (a full disk): said as such, and nothing
+// is removed.
+TEST(CliHistory, APruneWhoseIndexCannotBeWrittenRemovesNothing)
+{
+    const HistoryUnderTest history;
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "DeviceID=101" }).status, 0);
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "DeviceID=102" }).status, 0);
+    std::vector<HistoryEntry> entries = history.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    entries[0].when = "2020-01-02 03:04:05";
+    const std::string index = HistoryIndex::Head() + HistoryIndex::Line(entries[0]) + HistoryIndex::Line(entries[1]);
+    std::ofstream(history.Folder() / "historico.csv", std::ios::binary | std::ios::trunc) << index;
+    CliResult pruned;
+    {
+        FileSizeLimit disk;
+        disk.Set(64);
+        pruned = RunKv38t({ "history", "--prune", "30" });
+    }
+    EXPECT_EQ(pruned.status, 1);
+    EXPECT_NE(pruned.err.find("kv38t: o histórico em " + history.Folder().string() + " não pode ser limpo: "),
+              std::string::npos)
+        << pruned.err;
+    EXPECT_TRUE(std::filesystem::exists(history.Folder() / entries[0].file));
+    EXPECT_EQ(FileText(history.Folder() / "historico.csv"), index);
+}
+
 TEST(CliHistory, AHistoryFolderThatIsAFileIsToldAndPruningEverythingAtOnceIsRefused)
 {
     TempFolder folder;
-    {
-        std::ofstream(folder / "arquivo") << "x";
-    }
-    const HistoryUnderTest history(folder / "arquivo");
+    const HistoryUnderTest history(FileInTheWay(folder / "arquivo"));
     const CliResult listed = RunKv38t({ "history" });
     EXPECT_EQ(listed.status, 1);
     EXPECT_NE(

@@ -78,6 +78,10 @@ int Prune(History& history, int days, CliEnvironment& env)
         const History::Pruned pruned = history.Prune(days);
         env.out << pruned.entries << " gravação(ões) de mais de " << days << " dia(s) removida(s) do histórico, "
                 << pruned.files << " arquivo(s) apagado(s).\n";
+        if (pruned.unsynced)
+            env.Tell("Aviso: o índice foi reescrito por inteiro, mas a pasta " + PathText(history.Folder())
+                     + " não pôde ser levada ao disco (" + *pruned.unsynced
+                     + "); se o sistema cair logo agora, o índice pode voltar a ser o de antes.");
         if (pruned.filesLeft == 0)
             return ExitStatus::Ok;
         env.Tell("kv38t: " + std::to_string(pruned.filesLeft)
@@ -85,6 +89,8 @@ int Prune(History& history, int days, CliEnvironment& env)
         return ExitStatus::Failure;
     } catch (const PruneRefused& e) {
         Fail(e.what(), env);
+    } catch (const FileError& e) {
+        Fail("o histórico em " + HistoryFolderText(env) + " não pode ser limpo: " + e.what(), env);
     }
 }
 

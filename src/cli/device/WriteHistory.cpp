@@ -17,6 +17,13 @@ WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, De
     try {
         History history(HistoryFolderOf(env));
         kept_.emplace(history.Keep({ std::move(program), invocation.port }, run.Identity(), before));
+        if (const auto& unsynced = kept_->Unsynced())
+            run.Say("Aviso: " + PathText(kept_->File())
+                    + ": o arquivo foi escrito por inteiro, mas a pasta não pôde "
+                      "ser levada ao disco ("
+                    + *unsynced
+                    + "); se o sistema cair logo agora, o nome do arquivo pode se "
+                      "perder.");
     } catch (const FileError& e) {
         run.End("O histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
                     + ". Nada foi gravado no equipamento; para gravar sem guardar o que ele tinha, use --no-history.",

@@ -28,9 +28,6 @@ public:
     // the failure status when the line could not be added, else Ok.
     int Around(std::span<const std::uint8_t> written, const std::function<void()>& write);
 
-    // The folder the history is in, for messages.
-    static std::string FolderText(CliEnvironment& env);
-
 private:
     // Adds the line; false, told on standard error, when it could not.
     bool Finish(std::span<const std::uint8_t> written);

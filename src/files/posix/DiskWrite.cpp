@@ -6,32 +6,23 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace {
-
-void WriteAll(int fd, std::string_view content)
+int WriteAll(int fd, std::string_view content)
 {
     while (!content.empty()) {
         const ssize_t n = ::write(fd, content.data(), content.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            FailWithSystemError(errno);
+            return errno;
         content.remove_prefix(static_cast<std::size_t>(n));
     }
-}
-
+    return 0;
 }
 
 void WriteAndClose(int fd, std::string_view content)
 {
-    int error = 0;
-    try {
-        WriteAll(fd, content);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::fsync(fd) != 0)
+    int error = WriteAll(fd, content);
+    if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;

@@ -1,6 +1,7 @@
 #include "files/ExclusiveFile.h"
 
 #include "files/FileError.h"
+#include "files/FileReading.h"
 #include "files/posix/DiskWrite.h"
 #include "files/posix/FlockHolder.h"
 #include "text/SystemErrorText.h"
@@ -17,22 +18,6 @@ namespace {
 int Fd(std::intptr_t file)
 {
     return static_cast<int>(file);
-}
-
-// The file, made where it is missing; created tells which.
-int OpenOrCreate(const std::filesystem::path& path, bool& created)
-{
-    for (;;) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT)
-            return fd;
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            created = fd >= 0;
-            return fd;
-        }
-        // Made by another program between the two: open it as it is.
-    }
 }
 
 [[noreturn]] void InUse(int fd)
@@ -52,7 +37,7 @@ void Sync(int fd)
 
 ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
 {
-    const int fd = OpenOrCreate(path, created_);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         FailWithSystemError(errno);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -82,41 +67,24 @@ std::uint64_t ExclusiveFile::Size() const
 
 std::string ExclusiveFile::ReadAll(std::size_t limit) const
 {
-    std::string content;
-    for (;;) {
-        const std::size_t had = content.size();
-        content.resize(std::min(limit + 1, had + 64 * 1024));
-        const ssize_t n = ::pread(Fd(file_), content.data() + had, content.size() - had, static_cast<off_t>(had));
-        if (n < 0 && errno == EINTR) {
-            content.resize(had);
-            continue;
+    off_t at = 0;
+    return ReadUpTo(limit, [this, &at](char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t n = ::pread(Fd(file_), into, room, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                FailWithSystemError(errno);
+            at += n;
+            return static_cast<std::size_t>(n);
         }
-        if (n < 0)
-            FailWithSystemError(errno);
-        content.resize(had + static_cast<std::size_t>(n));
-        if (content.size() > limit)
-            throw FileTooLarge("larger than " + std::to_string(limit) + " bytes");
-        if (n == 0)
-            return content;
-    }
+    });
 }
 
 void ExclusiveFile::Append(std::string_view bytes)
 {
     const std::uint64_t before = Size();
-    int error = 0;
-    std::uint64_t at = before;
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(Fd(file_), bytes.data(), bytes.size(), static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        at += static_cast<std::uint64_t>(n);
-    }
+    int error = ::lseek(Fd(file_), static_cast<off_t>(before), SEEK_SET) < 0 ? errno : WriteAll(Fd(file_), bytes);
     if (error == 0 && ::fsync(Fd(file_)) != 0 && errno != EINVAL)
         error = errno;
     if (error == 0)

@@ -12,18 +12,23 @@
     throw FileError(SystemErrorText(static_cast<int>(error)));
 }
 
-void WriteAndClose(HANDLE file, std::string_view content)
+DWORD WriteAll(HANDLE file, std::string_view content)
 {
-    DWORD error = 0;
-    while (error == 0 && !content.empty()) {
+    while (!content.empty()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1 << 20));
         if (!WriteFile(file, content.data(), chunk, &written, nullptr))
-            error = GetLastError();
-        else if (written == 0)
-            error = ERROR_WRITE_FAULT;
+            return GetLastError();
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
         content.remove_prefix(written);
     }
+    return 0;
+}
+
+void WriteAndClose(HANDLE file, std::string_view content)
+{
+    DWORD error = WriteAll(file, content);
     if (error == 0 && !FlushFileBuffers(file))
         error = GetLastError();
     CloseHandle(file);

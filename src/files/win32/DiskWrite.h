@@ -8,6 +8,9 @@
 // the file, also when it fails. Raises FileError with the system's text
 // (FileExists for a name already taken).
 void WriteAndClose(HANDLE file, std::string_view content);
+// Writes all of content at the file's position; the error number where it
+// could not, else 0.
+DWORD WriteAll(HANDLE file, std::string_view content);
 // Raises FileError with the system's text for the error number,
 // FileExists for a name already taken.
 [[noreturn]] void FailWithSystemError(DWORD error);

@@ -1,6 +1,7 @@
 #include "files/ExclusiveFile.h"
 
 #include "files/FileError.h"
+#include "files/FileReading.h"
 #include "files/win32/DiskWrite.h"
 #include "text/SystemErrorText.h"
 
@@ -44,7 +45,6 @@ ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
         throw FileInUse(SystemErrorText(static_cast<int>(error)), 0, {});
     if (file == INVALID_HANDLE_VALUE)
         FailWithSystemError(error);
-    created_ = error != ERROR_ALREADY_EXISTS;
     file_ = reinterpret_cast<std::intptr_t>(file);
 }
 
@@ -64,35 +64,19 @@ std::uint64_t ExclusiveFile::Size() const
 std::string ExclusiveFile::ReadAll(std::size_t limit) const
 {
     MoveTo(Handle(file_), 0);
-    std::string content;
-    for (;;) {
-        const std::size_t had = content.size();
-        content.resize(std::min(limit + 1, had + 64 * 1024));
+    return ReadUpTo(limit, [this](char* into, std::size_t room) {
         DWORD read = 0;
-        if (!ReadFile(Handle(file_), content.data() + had, static_cast<DWORD>(content.size() - had), &read, nullptr))
+        if (!ReadFile(Handle(file_), into, static_cast<DWORD>(std::min<std::size_t>(room, 1 << 20)), &read, nullptr))
             FailWithSystemError(GetLastError());
-        content.resize(had + read);
-        if (content.size() > limit)
-            throw FileTooLarge("larger than " + std::to_string(limit) + " bytes");
-        if (read == 0)
-            return content;
-    }
+        return static_cast<std::size_t>(read);
+    });
 }
 
 void ExclusiveFile::Append(std::string_view bytes)
 {
     const std::uint64_t before = Size();
     MoveTo(Handle(file_), before);
-    DWORD error = 0;
-    while (error == 0 && !bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        if (!WriteFile(Handle(file_), bytes.data(), chunk, &written, nullptr))
-            error = GetLastError();
-        else if (written == 0)
-            error = ERROR_WRITE_FAULT;
-        bytes.remove_prefix(written);
-    }
+    DWORD error = WriteAll(Handle(file_), bytes);
     if (error == 0 && !FlushFileBuffers(Handle(file_)))
         error = GetLastError();
     if (error == 0)
