@@ -3,8 +3,10 @@
 #include "cli/invocation/UsageError.h"
 #include "cli/program/CommandTable.h"
 #include "messages/Alternatives.h"
+#include "text/PrintableText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -129,15 +131,31 @@ private:
     std::vector<GivenOption> given_;
 };
 
+bool IsPort(const GivenOption& option)
+{
+    return option.bit == OptionBit::Port;
+}
+
 void CheckOptions(const CommandSpec& command, const std::vector<GivenOption>& given)
 {
     for (const GivenOption& option : given)
         if (!(option.bit & command.options))
             Refuse("a opção " + option.spelling + " não se aplica ao comando " + std::string(command.name));
-    const auto ports = std::count_if(given.begin(), given.end(),
-                                     [](const GivenOption& option) { return option.bit == OptionBit::Port; });
-    if (ports > 1 && command.ports != PortUse::Many)
-        Refuse("uma porta por execução: -p foi dada mais de uma vez (só commission aceita várias)");
+    const auto ports = std::count_if(given.begin(), given.end(), IsPort);
+    if (ports > 1 && command.ports != PortUse::Many) {
+        const auto second = std::find_if(std::next(std::find_if(given.begin(), given.end(), IsPort)), given.end(),
+                                         IsPort);
+        Refuse("uma porta por execução: " + second->spelling
+               + " foi dada mais de uma vez (só commission aceita várias)");
+    }
+}
+
+// Two workers on one port would hold it against each other.
+void CheckPortsDiffer(const std::vector<std::string>& ports)
+{
+    for (auto port = ports.begin(); port != ports.end(); ++port)
+        if (std::find(ports.begin(), port, *port) != port)
+            Refuse("a porta " + Printable(*port) + " foi dada mais de uma vez");
 }
 
 void CheckOperands(const CommandSpec& command, const std::vector<std::string>& operands)
@@ -179,6 +197,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& args)
     if (invocation.command == nullptr)
         Refuse("falta o comando: " + CommandNames());
     CheckOptions(*invocation.command, reader.Given());
+    CheckPortsDiffer(invocation.ports);
     CheckOperands(*invocation.command, invocation.operands);
     return invocation;
 }

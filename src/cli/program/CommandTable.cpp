@@ -2,6 +2,7 @@
 
 #include "cli/commands/Commands.h"
 #include "cli/invocation/UsageError.h"
+#include "config/Parameter.h"
 
 #include <array>
 #include <charconv>
@@ -21,13 +22,13 @@ ao menos uma porta deu uma identificação válida.
 
 constexpr std::string_view IdentifyDetails = R"(Envia um pedido de identificação e mostra o que o equipamento informa.
 
-  kv38t -p /dev/ttyUSB0 identify --json
+  kv38t -p {PORT} identify --json
 )";
 
 constexpr std::string_view ShowDetails = R"(Lê o bloco de configuração inteiro e mostra os parâmetros da variante
 do equipamento, com os rótulos da janela.
 
-  kv38t -p /dev/ttyUSB0 show
+  kv38t -p {PORT} show
 )";
 
 constexpr std::string_view SetDetails = R"(Lê o bloco inteiro, muda só os parâmetros dados, grava o bloco e pede
@@ -37,7 +38,7 @@ outra variante, ou um valor fora do permitido recusa o comando inteiro.
 --verify lê o bloco de volta depois de salvar e compara; --restart
 reinicia o equipamento no fim.
 
-  kv38t -p /dev/ttyUSB0 set DeviceID=1234 StationAddress=5 --restart
+  kv38t -p {PORT} set DeviceID=1234 StationAddress=5 --restart
 )";
 
 constexpr std::string_view BackupDetails = R"(Guarda o bloco inteiro num arquivo JSON, com a sua soma de verificação
@@ -45,7 +46,7 @@ constexpr std::string_view BackupDetails = R"(Guarda o bloco inteiro num arquivo
 renomeado, de modo que nunca fica pela metade; um arquivo existente só é
 substituído com --force. Blocos de até 256 KiB.
 
-  kv38t -p /dev/ttyUSB0 backup antes.json
+  kv38t -p {PORT} backup antes.json
 )";
 
 constexpr std::string_view RestoreDetails = R"(Grava de volta o bloco de um backup (ou de um arquivo do histórico) e
@@ -55,13 +56,13 @@ Com NOME=VALOR, grava o bloco do backup com esses parâmetros mudados: um
 equipamento configurado serve de modelo para outros. Antes de gravar, lê
 o que o equipamento tem e o guarda no histórico (sem --no-history).
 
-  kv38t -p /dev/ttyUSB0 restore antes.json --restart
-  kv38t -p /dev/ttyUSB0 restore modelo.json DeviceID=1235 StationAddress=6
+  kv38t -p {PORT} restore antes.json --restart
+  kv38t -p {PORT} restore modelo.json DeviceID=1235 StationAddress=6
 )";
 
 constexpr std::string_view RestartDetails = R"(Identifica o equipamento e pede que ele reinicie.
 
-  kv38t -p /dev/ttyUSB0 restart
+  kv38t -p {PORT} restart
 )";
 
 constexpr std::string_view CommissionDetails = R"(O PLANO é uma planilha salva em CSV: um cabeçalho com os NOMEs dos
@@ -88,8 +89,8 @@ qualquer porta; um só relatório (a coluna porta diz onde).
 Ctrl-C termina o equipamento em curso pelas regras de set; rode o mesmo
 comando para continuar: as linhas feitas são puladas.
 
-  kv38t -p /dev/ttyUSB0 commission quadros.csv
-  kv38t -p /dev/ttyUSB0 -p /dev/ttyUSB1 commission quadros.csv
+  kv38t -p {PORT} commission quadros.csv
+  kv38t -p PORTA1 -p PORTA2 commission quadros.csv
 )";
 
 constexpr std::string_view HistoryDetails = R"(Antes de cada gravação (a janela, set, restore, commission, undo), o
@@ -115,7 +116,7 @@ equipamento e recusa, sem gravar nada, se ele não tiver exatamente o que
 aquela gravação deixou: nunca desfaz por cima de uma mudança posterior.
 A gravação do undo também vai para o histórico.
 
-  kv38t -p /dev/ttyUSB0 undo --restart
+  kv38t -p {PORT} undo --restart
 )";
 
 constexpr std::array Commands {
@@ -192,7 +193,8 @@ std::uint32_t Count(const std::string& text, std::string_view spelling, std::uin
 
 void TakeDevice(Invocation& invocation, const std::string& id, std::string_view spelling)
 {
-    invocation.deviceId = Count(id, spelling, 0, 4194303);
+    const Parameter& deviceId = *FindParameter("DeviceID");
+    invocation.deviceId = Count(id, spelling, deviceId.min, deviceId.max);
 }
 
 void TakePrune(Invocation& invocation, const std::string& days, std::string_view spelling)

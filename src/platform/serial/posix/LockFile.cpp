@@ -68,6 +68,11 @@ bool LockFile::SameAs(const LockFile& other) const
 
 bool LockFile::OwnerAlive() const
 {
+    return state == State::NamesProcess && ProcessRuns(pid);
+}
+
+bool ProcessRuns(pid_t pid)
+{
     // EPERM: the process exists but belongs to someone else.
-    return state == State::NamesProcess && (::kill(pid, 0) == 0 || errno != ESRCH);
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
 }

@@ -38,3 +38,6 @@ struct LockFile {
 // token, after any blanks, as a positive decimal number; nothing when that
 // token is anything else.
 std::optional<pid_t> LockOwner(std::string_view content);
+
+// Whether the process runs, whoever's it is.
+bool ProcessRuns(pid_t pid);

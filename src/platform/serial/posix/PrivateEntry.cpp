@@ -2,8 +2,6 @@
 
 #include "LockFile.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,11 +11,6 @@
 namespace {
 
 constexpr std::string_view Prefix = "LTMP.kv38t.";
-
-bool Gone(pid_t pid)
-{
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
 
 // Whether the entry is a leftover: the process that made it is gone (its
 // number is in the name), or, for a name of the form without it, which
@@ -31,7 +24,7 @@ bool Leftover(const std::string& folder, std::string_view name)
         return held.state == LockFile::State::NamesProcess && !held.OwnerAlive();
     }
     const auto maker = LockOwner(name.substr(0, dot));
-    return maker && Gone(*maker);
+    return maker && !ProcessRuns(*maker);
 }
 
 }
