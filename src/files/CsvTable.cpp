@@ -116,6 +116,32 @@ CsvTable ReadCsv(std::string_view text, std::optional<char> separator)
     return table;
 }
 
+std::size_t WholeRecordsEnd(std::string_view text, char separator)
+{
+    std::size_t end = 0;
+    bool fieldStart = true;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = c == separator || c == '\n';
+        if (c == '\n')
+            end = i + 1;
+    }
+    return end;
+}
+
 std::string NumberCell(const std::optional<std::uint32_t>& value)
 {
     return value ? std::to_string(*value) : std::string();

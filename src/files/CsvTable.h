@@ -48,6 +48,13 @@ private:
 // as ';'.
 CsvTable ReadCsv(std::string_view text, std::optional<char> separator = std::nullopt);
 
+// Where the text's whole records end: just past the last line end that is
+// outside a quoted field, 0 when there is none. What follows it is a
+// record cut short (by a crash, a pulled plug or a full disk), or nothing.
+// A quote opens a quoted field only at the field's start, as ReadCsv reads
+// it.
+std::size_t WholeRecordsEnd(std::string_view text, char separator);
+
 // What begins a table in UTF-8, so that spreadsheets read it as such.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 

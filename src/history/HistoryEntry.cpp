@@ -4,10 +4,11 @@
 
 namespace {
 
-constexpr NamedValues<EntryResult, 6> Names({ {
+constexpr NamedValues<EntryResult, 7> Names({ {
     { EntryResult::Unrecorded, "sem-registro" },
     { EntryResult::Saved, "salvo" },
     { EntryResult::SavedRestartUnconfirmed, "salvo-reinicio-nao-confirmado" },
+    { EntryResult::MaybeSaved, "talvez-salvo" },
     { EntryResult::Failed, "falhou" },
     { EntryResult::Interrupted, "interrompido" },
     { EntryResult::Refused, "recusado" },
@@ -28,4 +29,9 @@ std::optional<EntryResult> EntryResultNamed(const std::string& name)
 bool SavedResult(EntryResult result)
 {
     return result == EntryResult::Saved || result == EntryResult::SavedRestartUnconfirmed;
+}
+
+bool MayHoldWrittenBlock(EntryResult result)
+{
+    return SavedResult(result) || result == EntryResult::MaybeSaved;
 }

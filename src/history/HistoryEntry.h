@@ -11,6 +11,9 @@
 enum class EntryResult {
     Saved,
     SavedRestartUnconfirmed,
+    // The save's reply did not come, or came garbled: the device may hold
+    // the block written.
+    MaybeSaved,
     Failed,
     Interrupted,
     Refused,
@@ -19,12 +22,15 @@ enum class EntryResult {
     Unrecorded,
 };
 
-// "salvo", "salvo-reinicio-nao-confirmado", "falhou", "interrompido",
-// "recusado", "sem-registro".
+// "salvo", "salvo-reinicio-nao-confirmado", "talvez-salvo", "falhou",
+// "interrompido", "recusado", "sem-registro".
 const char* EntryResultName(EntryResult result);
 std::optional<EntryResult> EntryResultNamed(const std::string& name);
 // The device kept the block that was written.
 bool SavedResult(EntryResult result);
+// The device may hold the block that was written: saved, or a save whose
+// reply never came.
+bool MayHoldWrittenBlock(EntryResult result);
 
 // A parameter that the write changed.
 struct ParameterChange {

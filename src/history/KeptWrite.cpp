@@ -25,6 +25,8 @@ EntryResult ResultOf(const WriteOutcome& outcome)
     case WriteResult::Saved:
         return outcome.restart == RestartResult::Unconfirmed ? EntryResult::SavedRestartUnconfirmed
                                                              : EntryResult::Saved;
+    case WriteResult::MaybeSaved:
+        return EntryResult::MaybeSaved;
     case WriteResult::Failed:
         return EntryResult::Failed;
     case WriteResult::Interrupted:

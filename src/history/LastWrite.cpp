@@ -39,7 +39,7 @@ std::optional<HistoryEntry> LastSavedWriteOf(const std::vector<HistoryEntry>& en
 {
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         const DeviceIdentity& written = e->identity;
-        if (!SavedResult(e->result) || written.Modelo != identity.Modelo
+        if (!MayHoldWrittenBlock(e->result) || written.Modelo != identity.Modelo
             || written.VersaoConfig != identity.VersaoConfig || written.Tamanho != identity.Tamanho)
             continue;
         if (KeyLeftBy(*e, folder) == key)

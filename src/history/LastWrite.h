@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// The newest write in the entries that the device kept and that left a
+// The newest write in the entries that the device may hold and that left a
 // device of this model, layout and size with this key (DeviceID or
 // EnderecoModbus, DeviceKey.h); none when there is none. Where the index
 // does not say what key a write left, its kept block and its changes tell

@@ -9,6 +9,9 @@
 enum class WriteResult {
     // The device confirmed the save.
     Saved,
+    // The save request went out and no good reply came back: the device may
+    // hold the new block, saved, or the old one.
+    MaybeSaved,
     // A step failed; nothing after it was sent.
     Failed,
     // Stopped on request, or ended by an error of the tool's own.

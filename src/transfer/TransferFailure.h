@@ -43,3 +43,12 @@ struct TransferFailure {
     // model, a layout or a size that ended the transfer is told from it.
     DeviceIdentity identified;
 };
+
+// The save request may have reached the device: the failure came at the
+// save step, where a reply that is missing or garbled on the line says
+// nothing of whether the device saved. Its configuration may be the new
+// one.
+inline bool SaveMayHaveHappened(const TransferFailure& failure)
+{
+    return failure.step == TransferStep::Saving;
+}

@@ -20,7 +20,7 @@ WriteOutcome Desfecho(const ThreadComunicacao& escrita, RestartResult reinicio)
     if (escrita.Concluido)
         desfecho.result = WriteResult::Saved;
     else if (escrita.Falha)
-        desfecho.result = WriteResult::Failed;
+        desfecho.result = SaveMayHaveHappened(*escrita.Falha) ? WriteResult::MaybeSaved : WriteResult::Failed;
     else
         desfecho.note = "a gravação terminou sem concluir nem falhar";
     return desfecho;

@@ -54,7 +54,9 @@ void ExpectFailureOfSet(const FaultCase& c, Run run)
     const std::vector<std::uint8_t> original = device.Device().Block();
     device.Device().AddFault(InSet(c, run));
     const CliResult result = RunKv38t({ "-p", device.PortPath(), "set", "DeviceID=77", "--restart" });
-    EXPECT_EQ(result.status, 1) << name;
+    // Once the save request is out, a failure leaves the saved
+    // configuration unknown: status 4, not 1.
+    EXPECT_EQ(result.status, c.failedStep == TransferStep::Saving ? 4 : 1) << name;
     const std::string text = FailedStepText(c.failedStep);
     EXPECT_NE(result.err.find("\n" + text + "\n"), std::string::npos) << name << ": " << result.err;
     EXPECT_EQ(Exchanges(device.Device()), ExchangesUpTo(c, run)) << name;
@@ -255,10 +257,15 @@ TEST(CliFaults, AFailedExchangeIsFollowedByALineThatSaysWhy)
 {
     const std::vector<std::string> show { "show" };
     const std::vector<std::string> set { "set", "DeviceID=77" };
+    const std::string mayHaveSaved
+        = "O pedido para salvar foi enviado, mas a resposta não chegou inteira: o equipamento "
+          "pode ter salvo as novas configurações. Leia-o de novo (kv38t show) para saber o "
+          "que ele tem.\n";
     const struct {
         Faulty device;
         std::vector<std::string> args;
         std::string end;
+        int status = 1;
     } cases[] = {
         { With(FaultKind::NoAnswer, 'I', 1), show,
           "Erro identificando equipamento!\nCausa: nenhuma resposta em 500 ms ao pedido de identificação\n" },
@@ -276,12 +283,17 @@ TEST(CliFaults, AFailedExchangeIsFollowedByALineThatSaysWhy)
           "Erro lendo configurações!\nCausa: dados além do fim do bloco na resposta à leitura do endereço 256\n" },
         { With(FaultKind::BadCrc, 'W', 2), set,
           "Erro gravando configurações!\nCausa: CRC inválido na resposta à gravação do endereço 128\n" },
+        // Once the save request is out, a reply that is missing or garbled
+        // leaves the device's configuration unknown.
         { With(FaultKind::NoAnswer, 'S', 1), set,
-          "Erro salvando as configurações!\nCausa: nenhuma resposta em 500 ms ao pedido de salvar\n" },
+          "Erro salvando as configurações!\nCausa: nenhuma resposta em 500 ms ao pedido de salvar\n" + mayHaveSaved,
+          4 },
+        { With(FaultKind::BadCrc, 'S', 1), set,
+          "Erro salvando as configurações!\nCausa: CRC inválido na resposta ao pedido de salvar\n" + mayHaveSaved, 4 },
     };
     for (const auto& c : cases) {
         const CliResult result = RunAgainst(c.device, c.args);
-        EXPECT_EQ(result.status, 1) << c.end;
+        EXPECT_EQ(result.status, c.status) << c.end;
         EXPECT_TRUE(result.err.ends_with(c.end)) << result.err;
         EXPECT_EQ(result.out, "") << c.end;
     }

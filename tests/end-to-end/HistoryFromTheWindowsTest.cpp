@@ -69,8 +69,12 @@ TEST_F(HistoryFromTheWindows, EachWriteKeepsTheBlockTheDeviceHeldAndALineWithHow
           EntryResult::SavedRestartUnconfirmed, "o equipamento não confirmou o reinício", 1 },
         { "a piece unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'W', 2 }, QMessageBox::Yes, EntryResult::Failed,
           "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128", 0 },
-        { "the save unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'S', 1 }, QMessageBox::Yes, EntryResult::Failed,
+        { "the save unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'S', 1 }, QMessageBox::Yes,
+          EntryResult::MaybeSaved,
           "Erro salvando as configurações! Causa: nenhuma resposta em 500 ms ao pedido de salvar", 0 },
+        { "the save's reply garbled", sim::Fault { sim::FaultKind::BadCrc, 'S', 1 }, QMessageBox::Yes,
+          EntryResult::MaybeSaved,
+          "Erro salvando as configurações! Causa: CRC inválido na resposta ao pedido de salvar", 1 },
         { "the port gone during a piece", sim::Fault { sim::FaultKind::Hangup, 'W', 2 }, QMessageBox::Yes,
           EntryResult::Failed, "Erro gravando configurações! Causa: Unable to ", 0 },
     };

@@ -52,11 +52,13 @@ std::string ValuesText(const PlanRow& row)
     return text;
 }
 
-RowResult ResultOf(int status, bool saved)
+RowResult ResultOf(int status, WriteResult written, bool shownOtherwise)
 {
     if (status == ExitStatus::RestartUnconfirmed)
         return RowResult::RestartUnconfirmed;
-    return saved ? RowResult::FailedAfterSave : RowResult::Failed;
+    if (written == WriteResult::MaybeSaved)
+        return RowResult::MaybeSaved;
+    return written == WriteResult::Saved && !shownOtherwise ? RowResult::FailedAfterSave : RowResult::Failed;
 }
 
 }
@@ -209,15 +211,16 @@ void PortWorker::Work(DeviceRun& run, std::size_t index, std::vector<std::uint8_
     } catch (const RunEnded& e) {
         status = e.Status();
     }
-    // The device may hold the row's values where it saved them and was not
-    // read back whole to show otherwise.
-    const bool saved = run.WriteEnding().result == WriteResult::Saved;
+    // The device may hold the row's values where it saved them, or where
+    // the save's reply never came, and it was not read back whole to show
+    // otherwise.
+    const WriteResult written = run.WriteEnding().result;
     const bool shownOtherwise = readBack.size() == block.size() && readBack != block;
     row.after = Values(identity.VersaoConfig, readBack);
-    row.result = status == ExitStatus::Ok ? RowResult::Ok : ResultOf(status, saved && !shownOtherwise);
+    row.result = status == ExitStatus::Ok ? RowResult::Ok : ResultOf(status, written, shownOtherwise);
     row.cause = run.Ending();
     stopped_ = status == ExitStatus::Interrupted;
-    Record(index, row, saved);
+    Record(index, row, written == WriteResult::Saved || written == WriteResult::MaybeSaved);
 }
 
 void PortWorker::Record(std::size_t index, ReportRow row, bool saved)

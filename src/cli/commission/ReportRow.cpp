@@ -4,11 +4,12 @@
 
 namespace {
 
-constexpr NamedValues<RowResult, 5> Names({ {
+constexpr NamedValues<RowResult, 6> Names({ {
     { RowResult::Failed, "falhou" },
     { RowResult::Ok, "ok" },
     { RowResult::RestartUnconfirmed, "ok-reinicio-nao-confirmado" },
     { RowResult::FailedAfterSave, "falhou-depois-de-salvar" },
+    { RowResult::MaybeSaved, "talvez-salvo" },
     { RowResult::InProgress, "em-andamento" },
 } });
 
@@ -21,7 +22,7 @@ bool Done(RowResult result)
 
 bool MayHoldValues(RowResult result)
 {
-    return result == RowResult::FailedAfterSave || result == RowResult::InProgress;
+    return result == RowResult::FailedAfterSave || result == RowResult::MaybeSaved || result == RowResult::InProgress;
 }
 
 const char* ResultName(RowResult result)

@@ -17,6 +17,9 @@ enum class RowResult {
     // Saved, then the verification or the restart's port failed: the device
     // may hold the row's values.
     FailedAfterSave,
+    // The save request went out and its reply never came whole: the device
+    // may hold the row's values.
+    MaybeSaved,
     // Recorded before the device is written: while the report's last line
     // of a row says so, that row's device may hold its values or not.
     InProgress,
@@ -51,6 +54,6 @@ struct ReportRow {
 };
 
 // "ok", "ok-reinicio-nao-confirmado", "falhou", "falhou-depois-de-salvar",
-// "em-andamento".
+// "talvez-salvo", "em-andamento".
 const char* ResultName(RowResult result);
 std::optional<RowResult> ResultNamed(const std::string& name);

@@ -157,9 +157,16 @@ void DeviceRun::Failed(const TransferFailure& failure)
         progress_.Say(line);
         ending_ += " " + line;
     }
+    if (SaveMayHaveHappened(failure)) {
+        const std::string unknown = "O pedido para salvar foi enviado, mas a resposta não chegou inteira: o "
+                                    "equipamento pode ter salvo as novas configurações. Leia-o de novo (kv38t show) "
+                                    "para saber o que ele tem.";
+        progress_.Say(unknown);
+        ending_ += " " + unknown;
+    }
     if (json_)
         env_.out << JsonText(TransferErrorJson(failure));
-    throw RunEnded(ExitStatus::Failure);
+    throw RunEnded(SaveMayHaveHappened(failure) ? ExitStatus::SaveUnconfirmed : ExitStatus::Failure);
 }
 
 void DeviceRun::Interrupted(StopPoint point)
@@ -175,7 +182,7 @@ WriteOutcome DeviceRun::WriteEnding() const
     if (saved_)
         outcome.result = WriteResult::Saved;
     else if (failure_)
-        outcome.result = WriteResult::Failed;
+        outcome.result = SaveMayHaveHappened(*failure_) ? WriteResult::MaybeSaved : WriteResult::Failed;
     else if (refused_)
         outcome.result = WriteResult::Refused;
     // Why the run ended, in its own words, where neither the failed step nor

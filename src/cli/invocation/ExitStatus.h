@@ -14,6 +14,9 @@ inline constexpr int Usage = 2;
 // The device did not confirm the restart; it may already be restarting.
 // For set and restore this comes after a successful save.
 inline constexpr int RestartUnconfirmed = 3;
+// The save request went out and its reply never came whole: the device may
+// hold the new configuration, saved, or the old one.
+inline constexpr int SaveUnconfirmed = 4;
 // Stopped by Ctrl-C, SIGTERM or SIGHUP (128 + SIGINT, as shells report it).
 inline constexpr int Interrupted = 130;
 }

@@ -56,42 +56,63 @@ bool Says(const CliResult& result, const std::string& text)
 
 }
 
-// Row 2 fails in its read back after its save; row 3's device, the last,
-// stays on the line. A rerun names that device as row 3's and leaves it
-// alone, and gives row 2 only to the device that holds its values.
+// Row 2's device may hold its values without the row being done: its read
+// back after the save fails, or the save's reply is lost or garbled on the
+// line. Row 3's device, the last, stays on the line. A rerun names that
+// device as row 3's and leaves it alone, and gives row 2 only to the device
+// that holds its values: never to another, which would make two devices
+// with one address.
 TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
 {
-    TempFolder folder;
-    const auto plan = WritePlan(folder / "plano.csv", Plan3);
-    Line line;
-    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
-    // Its read back: the poll's I, set's I and five R, I W W W S, then I R.
-    d2.AddFault({ sim::FaultKind::NoAnswer, 'R', 6 });
-    CuedRun first;
-    first.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
-                   { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
-                   { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
-                   { "desconecte-o", 0, line.Unplugs() } };
-    const CliResult failed = first(Args(line, plan));
-    EXPECT_EQ(failed.status, 1) << failed.err;
-    EXPECT_EQ(d2.SaveCount(), 1);
-    EXPECT_TRUE(Says(failed, "Linhas com falha: 3 (Quadro 2).")) << failed.err;
-    const auto rows = ReportRows(folder / "plano-relatorio.csv");
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1].at("resultado"), "falhou-depois-de-salvar");
-    EXPECT_EQ(rows[1].at("DeviceID_plano"), "102");
+    // Row 2's exchanges: the poll's I, set's I and five R, I W W W S, then
+    // the read back's I R.
+    const struct {
+        const char* what;
+        sim::Fault fault;
+        const char* result;
+        int saves;
+    } cases[] = {
+        { "the read back unanswered", { sim::FaultKind::NoAnswer, 'R', 6 }, "falhou-depois-de-salvar", 1 },
+        { "the save's reply garbled", { sim::FaultKind::BadCrc, 'S', 1 }, "talvez-salvo", 1 },
+        { "the save unanswered", { sim::FaultKind::NoAnswer, 'S', 1 }, "talvez-salvo", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto plan = WritePlan(folder / "plano.csv", Plan3);
+        Line line;
+        sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB()), other(TypicalB());
+        d2.AddFault(c.fault);
+        CuedRun first;
+        first.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
+                       { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
+                       { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+                       { "desconecte-o", 0, line.Unplugs() } };
+        const CliResult failed = first(Args(line, plan));
+        EXPECT_EQ(failed.status, 1) << failed.err;
+        EXPECT_EQ(d2.SaveCount(), c.saves);
+        EXPECT_TRUE(Says(failed, "Linhas com falha: 3 (Quadro 2).")) << failed.err;
+        const auto rows = ReportRows(folder / "plano-relatorio.csv");
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1].at("resultado"), c.result);
+        EXPECT_EQ(rows[1].at("DeviceID_plano"), "102");
 
-    // Device three is still on the line.
-    CuedRun rerun;
-    rerun.cues = { { "já é a linha 4 (Quadro 3)", 0, line.Unplugs() },
-                   { "Equipamento 2 de 3 (Quadro 2): gravado numa execução anterior", 0, line.Plugs(d2) } };
-    const CliResult again = rerun(Args(line, plan));
-    EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(d3.SaveCount(), 1);
-    EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
-    EXPECT_EQ(SavedValue(d3, 1, Campo::StationAddress), 7u);
-    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
-    EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").back().at("resultado"), "ok");
+        // Device three is still on the line; then a device that holds no
+        // row's values comes before row 2's own.
+        CuedRun rerun;
+        rerun.cues = { { "já é a linha 4 (Quadro 3)", 0, line.Unplugs() },
+                       { "Equipamento 2 de 3 (Quadro 2): gravado numa execução anterior", 1, line.Plugs(other) },
+                       { "Nenhuma linha livre", 1, line.Unplugs() },
+                       { "Equipamento 2 de 3 (Quadro 2): gravado numa execução anterior", 2, line.Plugs(d2) } };
+        const CliResult again = rerun(Args(line, plan));
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(other.SaveCount(), 0);
+        EXPECT_EQ(d3.SaveCount(), 1);
+        EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
+        EXPECT_EQ(SavedValue(d3, 1, Campo::StationAddress), 7u);
+        EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+        EXPECT_EQ(ReportRows(folder / "plano-relatorio.csv").back().at("resultado"), "ok");
+    }
 }
 
 // Row 1's device plugged back in when row 3 is asked for is named and left
