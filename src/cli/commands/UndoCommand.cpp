@@ -6,13 +6,11 @@
 #include "cli/device/HistoryPlace.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
-#include "files/BackupFile.h"
-#include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/DeviceKey.h"
 #include "history/History.h"
-#include "history/LastWrite.h"
+#include "history/UndoChoice.h"
 #include "text/PrintableText.h"
 
 namespace {
@@ -29,9 +27,47 @@ std::string DeviceName(const DeviceIdentity& identity, std::optional<std::uint32
         + (key ? std::to_string(*key) : "fora do bloco");
 }
 
-[[noreturn]] void Refuse(DeviceRun& run, const std::string& why)
+// Where the person finds this device's writes, and how a kept block goes
+// back by hand.
+std::string NextStep(const Invocation& invocation, const DeviceIdentity& identity, std::optional<std::uint32_t> key)
 {
-    run.End(why + "; nada foi gravado.", ExitStatus::Usage);
+    const bool byDeviceId = KeyParameterOf(identity.Modelo)->field == Campo::DeviceID && key;
+    return "Veja as gravações com kv38t history" + (byDeviceId ? " --device " + std::to_string(*key) : std::string())
+        + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.port) + " restore ARQUIVO.";
+}
+
+std::string Refusal(const UndoChoice& choice, const std::filesystem::path& folder, const DeviceIdentity& identity,
+                    std::optional<std::uint32_t> key)
+{
+    using Kind = UndoChoice::Kind;
+    switch (choice.kind) {
+    case Kind::Undo:
+        break;
+    case Kind::NoWrite:
+        return "O histórico em " + PathText(folder) + " não tem gravação salva deste equipamento ("
+            + DeviceName(identity, key) + ")";
+    case Kind::ChangedSince:
+        return "O equipamento mudou desde " + WriteName(*choice.write) + " (" + choice.why + ")";
+    case Kind::ReplacedSince:
+        return "O que o equipamento tem foi deixado por " + WriteName(*choice.write) + ", mas "
+            + WriteName(choice.others.front())
+            + " substituiu isso depois, neste ou noutro equipamento que tinha o mesmo bloco; não há como saber se "
+              "aquela gravação é deste equipamento";
+    case Kind::Twins:
+        return "Mais de uma gravação deixou exatamente o bloco que este equipamento tem, e nada o substituiu depois: "
+               "equipamentos diferentes receberam o mesmo bloco, e não há como saber qual gravação é a deste";
+    case Kind::KeptBlockUnreadable:
+        return "O bloco que " + WriteName(*choice.write) + " substituiu não pode ser lido: " + choice.why;
+    case Kind::KeptBlockOfAnotherKind: {
+        const DeviceIdentity& kept = choice.replaced.identity;
+        return "O bloco que " + WriteName(*choice.write) + " substituiu é de outro equipamento ("
+            + Printable(kept.Modelo) + ", layout " + std::to_string(kept.VersaoConfig) + ", "
+            + std::to_string(kept.Tamanho) + " bytes no arquivo; " + Printable(identity.Modelo) + ", layout "
+            + std::to_string(identity.VersaoConfig) + ", " + std::to_string(identity.Tamanho)
+            + " bytes no equipamento)";
+    }
+    }
+    return {};
 }
 
 }
@@ -41,33 +77,35 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
     DeviceRun run(invocation, env);
     const std::vector<std::uint8_t> current = run.Read();
     const DeviceIdentity identity = run.Identity();
-    const auto key = DeviceKeyIn(identity.Modelo, identity.VersaoConfig, current);
-    std::optional<HistoryEntry> last;
-    Backup replaced;
+    UndoChoice choice;
+    std::filesystem::path folder;
     try {
         const History history(HistoryFolderOf(env));
-        if (key)
-            last = LastSavedWriteOf(history.Entries().entries, history.Folder(), identity, *key);
-        if (!last)
-            Refuse(run,
-                   "O histórico em " + PathText(history.Folder()) + " não tem gravação salva deste equipamento ("
-                       + DeviceName(identity, key) + ")");
-        replaced = LoadBackup(history.Folder() / PathFromUtf8(last->file));
-    } catch (const BackupRefused& e) {
-        Refuse(run, "O bloco que " + WriteName(*last) + " substituiu não pode ser lido: " + e.what());
+        folder = history.Folder();
+        choice = ChooseUndo(history.Entries().entries, folder, identity, current);
     } catch (const FileError& e) {
         run.End("O histórico em " + HistoryFolderText(env) + " não pode ser lido: " + e.what() + ".",
                 ExitStatus::Failure);
     }
-    if (const std::string differences = DifferencesFromWrite(*last, replaced.block, current); !differences.empty())
-        Refuse(run, "O equipamento mudou desde " + WriteName(*last) + " (" + differences + ")");
-    run.Say("Desfazendo " + WriteName(*last)
-            + (last->changes.empty() ? "" : ": " + Printable(HistoryIndex::ChangesText(last->changes))) + ".");
+    if (choice.kind != UndoChoice::Kind::Undo) {
+        const auto key = DeviceKeyIn(identity.Modelo, identity.VersaoConfig, current);
+        std::string writes;
+        for (const HistoryEntry& write :
+             choice.kind == UndoChoice::Kind::Twins ? choice.others : std::vector<HistoryEntry> {})
+            writes += "\n  " + WriteName(write) + ": " + Printable(PathText(folder / PathFromUtf8(write.file)));
+        run.End(Refusal(choice, folder, identity, key) + "; nada foi gravado." + writes + "\n"
+                    + NextStep(invocation, identity, key),
+                ExitStatus::Usage);
+    }
+    const HistoryEntry& write = *choice.write;
+    const std::vector<std::uint8_t>& replaced = choice.replaced.block;
+    run.Say("Desfazendo " + WriteName(write)
+            + (write.changes.empty() ? "" : ": " + Printable(HistoryIndex::ChangesText(write.changes))) + ".");
     WriteHistory history(invocation, env, run, "kv38t undo", current);
-    return history.Around(replaced.block, [&] {
-        run.Write(replaced.block, SameDevice(identity));
+    return history.Around(replaced, [&] {
+        run.Write(replaced, SameDevice(identity));
         if (invocation.verify)
-            VerifyWritten(run, replaced.block);
+            VerifyWritten(run, replaced);
         if (invocation.restart)
             run.Restart();
     });

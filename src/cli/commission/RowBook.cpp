@@ -28,18 +28,27 @@ RowBook::Decision RowBook::Take(std::uint8_t layout, std::span<const std::uint8_
     held.Decodificar(block, layout);
     const std::lock_guard lock(mutex_);
     const std::size_t count = plan_.rows.size();
+    // A device holding the values of a row an earlier run may have written
+    // is checked as that row first: rows of other segments may share its
+    // values (one address on two buses), and only this row waits for it.
+    for (std::size_t i = 0; i < count; ++i)
+        if (states_[i] == State::Reserved && HoldsValues(held, layout, block.size(), i))
+            return Claim(i);
+    // Then a row of this run that it may be the device of: one that failed,
+    // whose device may hold its values, or one in another port's hands;
+    // only then a done one, so that it is called done only where no other
+    // row of the plan could be its own.
     for (std::size_t i = 0; i < count; ++i) {
         const bool values = HoldsValues(held, layout, block.size(), i);
-        if (states_[i] == State::Done && (values || HoldsDeviceId(held, layout, block.size(), i)))
-            return { Decision::Kind::AlreadyDone, i };
         if (states_[i] == State::Failed && values)
             return { Decision::Kind::FailedThisRun, i };
         if (states_[i] == State::Claimed && values)
             return { Decision::Kind::InHand, i };
     }
     for (std::size_t i = 0; i < count; ++i)
-        if (states_[i] == State::Reserved && HoldsValues(held, layout, block.size(), i))
-            return Claim(i);
+        if (states_[i] == State::Done
+            && (HoldsValues(held, layout, block.size(), i) || HoldsDeviceId(held, layout, block.size(), i)))
+            return { Decision::Kind::AlreadyDone, i };
     for (std::size_t i = 0; i < count; ++i)
         if (states_[i] == State::Free)
             return Claim(i);

@@ -12,10 +12,11 @@
 
 // The plan's rows as the ports of one run share them: what the report said
 // of each, which are done or failed in this run, which a port works on, and
-// so which row a device on a line gets. A device is never given a row when
-// it holds the values of a row done, in this run or before, or of one that
-// a port works on or that failed in this run; a row that an earlier run
-// may have written goes only to the device that holds its values. Safe
+// so which row a device on a line gets. A row that an earlier run may have
+// written goes only to the device that holds its values, and such a device
+// is checked as that row before anything else. Else a device is never
+// given a row when it holds the values of a row done, in this run or
+// before, or of one that a port works on or that failed in this run. Safe
 // from several threads.
 class RowBook {
 public:

@@ -115,6 +115,40 @@ TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
     }
 }
 
+// A KV38T-M plan may give one address on two buses. Row B1's device saved
+// and failed its read back; on the rerun that device is checked as B1's,
+// though the done row A1 of the other segment holds the same values, and
+// nothing tells the person to give it other values.
+TEST(CommissionSafety, ADeviceHoldingAReservedRowsValuesIsCheckedAsThatRowBeforeADoneRowOfAnotherSegment)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv",
+                                "label;segment;EnderecoModbus;BaudrateModbus\n"
+                                "A1;A;11;19200\n"
+                                "B1;B;11;19200\n");
+    Line line;
+    sim::SimulatedDevice a1(AllKinds[3].Settings()), b1(AllKinds[3].Settings());
+    b1.AddFault({ sim::FaultKind::NoAnswer, 'R', 6 });
+    CuedRun first;
+    first.cues = { { Connect(1, 2, "A1"), 0, line.Plugs(a1) },
+                   { Connect(2, 2, "B1"), 0, line.Plugs(b1) },
+                   { "desconecte-o", 0, line.Unplugs() } };
+    const CliResult failed = first(Args(line, plan));
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    ASSERT_EQ(ReportRows(folder / "plano-relatorio.csv").back().at("resultado"), "falhou-depois-de-salvar");
+
+    CuedRun rerun;
+    rerun.cues = { { "Equipamento 2 de 2 (B1): gravado numa execução anterior", 0, line.Plugs(b1) } };
+    const CliResult again = rerun(Args(line, plan));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_FALSE(Says(again, "outros valores")) << again.err;
+    EXPECT_EQ(b1.SaveCount(), 2);
+    EXPECT_EQ(a1.SaveCount(), 1);
+    const auto rows = ReportRows(folder / "plano-relatorio.csv");
+    EXPECT_EQ(rows.back().at("label"), "B1");
+    EXPECT_EQ(rows.back().at("resultado"), "ok");
+}
+
 // Row 1's device plugged back in when row 3 is asked for is named and left
 // alone; row 3 goes to the next device.
 TEST(CommissionSafety, ADoneDevicePluggedBackIsNamedAndLeftAlone)

@@ -1,0 +1,208 @@
+#include "history/UndoChoice.h"
+
+#include "files/BackupRefused.h"
+#include "files/BlockChecksum.h"
+#include "files/FilePaths.h"
+#include "history/DeviceKey.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+bool SameKind(const DeviceIdentity& a, const DeviceIdentity& b)
+{
+    return a.Modelo == b.Modelo && a.VersaoConfig == b.VersaoConfig && a.Tamanho == b.Tamanho;
+}
+
+// A write that may have replaced what its device held: saved, its save's
+// reply lost, or ended without its line (the program stopped mid-write).
+bool MayHaveReplaced(EntryResult result)
+{
+    return MayHoldWrittenBlock(result) || result == EntryResult::Unrecorded;
+}
+
+std::string Value(const std::optional<std::uint32_t>& value)
+{
+    return value ? std::to_string(*value) : "nada";
+}
+
+// The blocks the writes replaced, each file read once.
+class KeptBlocks {
+public:
+    struct Kept {
+        std::optional<Backup> backup;
+        // Why it cannot be read.
+        std::string why;
+    };
+
+    explicit KeptBlocks(std::filesystem::path folder)
+        : folder_(std::move(folder))
+    {
+    }
+
+    const Kept& Of(const HistoryEntry& entry)
+    {
+        const auto found = kept_.find(entry.file);
+        if (found != kept_.end())
+            return found->second;
+        Kept kept;
+        try {
+            kept.backup = LoadBackup(folder_ / PathFromUtf8(entry.file));
+        } catch (const BackupRefused& e) {
+            kept.why = e.what();
+        }
+        return kept_.emplace(entry.file, std::move(kept)).first->second;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::map<std::string, Kept> kept_;
+};
+
+// The key the entry's write left: the index's DeviceID where it has one,
+// else its kept block's with the changes.
+std::optional<std::uint32_t> KeyLeftBy(const HistoryEntry& entry, KeptBlocks& kept)
+{
+    const Parameter* key = KeyParameterOf(entry.identity.Modelo);
+    if (key->field == Campo::DeviceID && entry.deviceIdAfter)
+        return entry.deviceIdAfter;
+    const KeptBlocks::Kept& block = kept.Of(entry);
+    if (!block.backup)
+        return std::nullopt;
+    return ValueOf(ValuesLeftBy(entry, block.backup->block), key);
+}
+
+// Whether the entry's write found the device holding the block whose CRC
+// is held, and may have replaced it: its kept block is that block.
+bool Replaced(const HistoryEntry& entry, const DeviceIdentity& device, const std::string& held,
+              std::optional<std::uint32_t> deviceIdHeld, KeptBlocks& kept)
+{
+    if (!MayHaveReplaced(entry.result))
+        return false;
+    // A write of a known kind, or one whose DeviceID before is known,
+    // tells from the index alone that it found another block.
+    if (entry.result != EntryResult::Unrecorded && !SameKind(entry.identity, device))
+        return false;
+    if (entry.deviceIdBefore && deviceIdHeld && entry.deviceIdBefore != deviceIdHeld)
+        return false;
+    const KeptBlocks::Kept& block = kept.Of(entry);
+    return block.backup && SameKind(block.backup->identity, device) && BlockCrc32Text(block.backup->block) == held;
+}
+
+UndoChoice Refusal(UndoChoice::Kind kind, const HistoryEntry& write)
+{
+    UndoChoice choice;
+    choice.kind = kind;
+    choice.write = write;
+    return choice;
+}
+
+// The write is this device's: its kept block is what undo writes, if it
+// can be read and suits the device.
+UndoChoice WithKeptBlock(const HistoryEntry& write, const DeviceIdentity& device, KeptBlocks& kept)
+{
+    const KeptBlocks::Kept& block = kept.Of(write);
+    if (!block.backup) {
+        UndoChoice choice = Refusal(UndoChoice::Kind::KeptBlockUnreadable, write);
+        choice.why = block.why;
+        return choice;
+    }
+    UndoChoice choice = Refusal(SameKind(block.backup->identity, device) ? UndoChoice::Kind::Undo
+                                                                         : UndoChoice::Kind::KeptBlockOfAnotherKind,
+                                write);
+    choice.replaced = *block.backup;
+    return choice;
+}
+
+// Nothing left exactly this block: the newest write that left the
+// device's key, if any, shows what changed since.
+UndoChoice ChangedOrNone(const std::vector<HistoryEntry>& entries, const DeviceIdentity& device,
+                         std::span<const std::uint8_t> block, KeptBlocks& kept)
+{
+    const auto key = DeviceKeyIn(device.Modelo, device.VersaoConfig, block);
+    if (!key)
+        return {};
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        if (!MayHoldWrittenBlock(e->result) || !SameKind(e->identity, device) || KeyLeftBy(*e, kept) != key)
+            continue;
+        const KeptBlocks::Kept& replaced = kept.Of(*e);
+        if (!replaced.backup) {
+            UndoChoice choice = Refusal(UndoChoice::Kind::KeptBlockUnreadable, *e);
+            choice.why = replaced.why;
+            return choice;
+        }
+        UndoChoice choice = Refusal(UndoChoice::Kind::ChangedSince, *e);
+        choice.why = DifferencesFromWrite(*e, replaced.backup->block, block);
+        return choice;
+    }
+    return {};
+}
+
+}
+
+UndoChoice ChooseUndo(const std::vector<HistoryEntry>& entries, const std::filesystem::path& folder,
+                      const DeviceIdentity& device, std::span<const std::uint8_t> block)
+{
+    KeptBlocks kept(folder);
+    const std::string held = BlockCrc32Text(block);
+    const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block),
+                                      FindParameter("DeviceID"));
+    // The writes that left this very block and that nothing replaced
+    // afterwards, newest first; and the newest that something replaced.
+    std::vector<const HistoryEntry*> standing;
+    std::optional<std::pair<const HistoryEntry*, const HistoryEntry*>> replaced;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const HistoryEntry& write = entries[i];
+        if (!MayHoldWrittenBlock(write.result) || !SameKind(write.identity, device) || write.writtenCrc32 != held)
+            continue;
+        const auto by = std::find_if(
+            entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
+            [&](const HistoryEntry& e) { return Replaced(e, device, held, deviceIdHeld, kept); });
+        if (by == entries.end())
+            standing.push_back(&write);
+        else if (!replaced)
+            replaced.emplace(&write, &*by);
+    }
+    if (standing.size() == 1)
+        return WithKeptBlock(*standing.front(), device, kept);
+    if (standing.size() > 1) {
+        UndoChoice choice = Refusal(UndoChoice::Kind::Twins, *standing.front());
+        for (const HistoryEntry* write : standing)
+            choice.others.push_back(*write);
+        return choice;
+    }
+    if (replaced) {
+        UndoChoice choice = Refusal(UndoChoice::Kind::ReplacedSince, *replaced->first);
+        choice.others.push_back(*replaced->second);
+        return choice;
+    }
+    return ChangedOrNone(entries, device, block, kept);
+}
+
+std::vector<ParameterValue> ValuesLeftBy(const HistoryEntry& entry, std::span<const std::uint8_t> replaced)
+{
+    std::vector<ParameterValue> values = DecodeParameters(entry.identity.Modelo, entry.identity.VersaoConfig, replaced);
+    for (ParameterValue& v : values) {
+        const auto change = std::find_if(entry.changes.begin(), entry.changes.end(),
+                                         [&](const ParameterChange& c) { return c.name == v.parameter->name; });
+        if (change != entry.changes.end())
+            v.value = change->after;
+    }
+    return values;
+}
+
+std::string DifferencesFromWrite(const HistoryEntry& entry, std::span<const std::uint8_t> replaced,
+                                 std::span<const std::uint8_t> block)
+{
+    if (BlockCrc32Text(block) == entry.writtenCrc32)
+        return {};
+    const std::vector<ParameterValue> left = ValuesLeftBy(entry, replaced);
+    const std::vector<ParameterValue> now = DecodeParameters(entry.identity.Modelo, entry.identity.VersaoConfig, block);
+    std::string differences;
+    for (std::size_t i = 0; i < left.size() && i < now.size(); ++i)
+        if (left[i].value != now[i].value)
+            differences += (differences.empty() ? "" : "; ") + std::string(now[i].parameter->name) + " "
+                + Value(now[i].value) + " no equipamento, " + Value(left[i].value) + " deixado pela gravação";
+    return differences.empty() ? "bytes do bloco fora dos parâmetros diferem do que a gravação deixou" : differences;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "config/ParameterValue.h"
+#include "files/BackupFile.h"
+#include "history/HistoryEntry.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Which write undo takes back on a device, told by what the device holds
+// now: the write that left exactly this block, of this model, layout and
+// size, and that no later write replaced. Where that is not certain the
+// choice is a refusal, and says why.
+struct UndoChoice {
+    enum class Kind {
+        // The write is to be undone with the block it replaced.
+        Undo,
+        // No write that the device may hold left its key.
+        NoWrite,
+        // The newest write that left the device's key left something else
+        // than the device holds now.
+        ChangedSince,
+        // The write that left what the device holds was replaced later,
+        // here or on a device that held the same block: which device kept
+        // it cannot be told.
+        ReplacedSince,
+        // Two or more writes that nothing replaced left the block the device
+        // holds: two devices were given one block.
+        Twins,
+        // The block the write replaced cannot be read from its file.
+        KeptBlockUnreadable,
+        // ... is of another model, layout or size than the device.
+        KeptBlockOfAnotherKind,
+    };
+
+    Kind kind = Kind::NoWrite;
+    // The write to undo, or the one the refusal is about.
+    std::optional<HistoryEntry> write;
+    // Undo: the block the write replaced, as its file keeps it;
+    // KeptBlockOfAnotherKind: what the file says of it.
+    Backup replaced;
+    // Twins: the writes, newest first. ReplacedSince: the write that
+    // replaced what the write left.
+    std::vector<HistoryEntry> others;
+    // ChangedSince: where the device differs from what the write left
+    // (DifferencesFromWrite); KeptBlockUnreadable: why.
+    std::string why;
+};
+
+// The choice over the history's entries, oldest first, for the device that
+// identified itself so and holds the block. The index's key (DeviceID or
+// EnderecoModbus) tells which write a changed device's refusal names.
+UndoChoice ChooseUndo(const std::vector<HistoryEntry>& entries, const std::filesystem::path& folder,
+                      const DeviceIdentity& device, std::span<const std::uint8_t> block);
+
+// The values a write left: those of the block it replaced, with its changes.
+std::vector<ParameterValue> ValuesLeftBy(const HistoryEntry& entry, std::span<const std::uint8_t> replaced);
+
+// "StationAddress 7 no equipamento, 6 deixado pela gravação; ...": where the
+// block differs from what the write left, parameter by parameter; the
+// bytes outside them when only those differ; empty when the block is what
+// it left.
+std::string DifferencesFromWrite(const HistoryEntry& entry, std::span<const std::uint8_t> replaced,
+                                 std::span<const std::uint8_t> block);
