@@ -26,6 +26,7 @@ public:
     void Open() { link_.Abrir(); }
     void Close() noexcept { link_.Fechar(); }
 
+    SerialPort& Port() { return port_; }
     ZqProtocoloLow& Link() { return link_; }
     ZqProtocolo& Protocolo() { return protocolo_; }
 

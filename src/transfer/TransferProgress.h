@@ -17,3 +17,13 @@ public:
 protected:
     ~TransferProgress() = default;
 };
+
+// Shows nothing: for checks whose findings are their result.
+class SilentProgress final : public TransferProgress {
+public:
+    void Step(TransferStep) override {}
+    void Maximum(int) override {}
+    void Position(int) override {}
+    void Failed(const TransferFailure&) override {}
+    void Done() override {}
+};

@@ -89,6 +89,26 @@ TEST(SerialPort, ReadWithNothingArrivingReturnsZeroAfterTheTotalTimeout)
     ExpectNothingArrivingEndsAReadAfterTheTotalTimeout(p, 495ms);
 }
 
+// The tool's presence checks wait less than an exchange of the device's
+// does; the rest of the read rule stays.
+TEST(SerialPort, AShorterTotalTimeoutEndsAReadWithNothingSooner)
+{
+    TempFolder locks;
+    PtyPair pty;
+    SerialPort port(pty.SlavePath());
+    port.SetLockFolder(locks.Path());
+    port.SetReadTotal(150ms);
+    port.Open();
+    const auto start = std::chrono::steady_clock::now();
+    std::uint8_t buffer[16];
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 0u);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 145ms);
+    EXPECT_LT(took, 480ms);
+    pty.Send({ 7, 8 });
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 2u);
+}
+
 TEST(SerialPort, SilenceOfMoreThan30msEndsARead)
 {
     PtyPeer p;

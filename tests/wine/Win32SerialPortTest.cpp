@@ -188,7 +188,7 @@ TEST(Win32SerialPort, TheLineSettingsReachThePort)
 {
     RawHandle raw;
     ASSERT_NE(raw.handle, INVALID_HANDLE_VALUE) << GetLastError();
-    ASSERT_EQ(ApplyLineSettings(raw.handle), 0u);
+    ASSERT_EQ(ApplyLineSettings(raw.handle, SerialTimeouts::ReadTotal), 0u);
     const DCB dcb = raw.State();
     EXPECT_EQ(dcb.BaudRate, 19200u);
     EXPECT_EQ(dcb.ByteSize, 8);

@@ -1,8 +1,5 @@
 #include "cli/commission/CommissionContext.h"
 
-#include "messages/Alternatives.h"
-#include "text/PrintableText.h"
-
 #include <algorithm>
 
 CommissionContext::CommissionContext(const Plan& plan_, ReportFile& report_, const Invocation& invocation_,
@@ -12,22 +9,11 @@ CommissionContext::CommissionContext(const Plan& plan_, ReportFile& report_, con
     , invocation(invocation_)
     , env(env_)
     , book(plan_, report_)
-    , console(env_)
+    , console(env_, plan_)
     , start(std::chrono::steady_clock::now())
 {
-}
-
-std::string CommissionContext::Title(std::size_t index) const
-{
-    const std::string& label = plan.rows[index].label;
-    return "Equipamento " + std::to_string(index + 1) + " de " + std::to_string(plan.rows.size())
-        + (label.empty() ? "" : " (" + Printable(label) + ")");
-}
-
-std::string CommissionContext::RowName(std::size_t index) const
-{
-    const std::string& label = plan.rows[index].label;
-    return std::to_string(plan.rows[index].row) + (label.empty() ? "" : " (" + Printable(label) + ")");
+    for (const std::string& port : invocation.ports)
+        lines_[port] = {};
 }
 
 bool CommissionContext::StopRequested() const
@@ -35,48 +21,71 @@ bool CommissionContext::StopRequested() const
     return ended_ || env.stopRequested();
 }
 
-void CommissionContext::PortsStart()
+void CommissionContext::EndRun()
 {
-    const std::lock_guard lock(mutex_);
-    idle_ = invocation.ports;
-    AskForNext();
+    ended_ = true;
+    StopAsking();
 }
 
-void CommissionContext::PortIdle(const std::string& port, bool idle)
+void CommissionContext::ReportFailed()
+{
+    reportFailed_ = true;
+    EndRun();
+}
+
+void CommissionContext::SetLine(const std::string& port, PortLine line)
 {
     const std::lock_guard lock(mutex_);
-    const auto at = std::find(idle_.begin(), idle_.end(), port);
-    if (!idle) {
-        if (at != idle_.end())
-            idle_.erase(at);
-        return;
-    }
-    if (at == idle_.end())
-        idle_.push_back(port);
-    AskForNext();
+    lines_[port] = line;
+    Ask();
 }
 
 void CommissionContext::RowsChanged()
 {
     const std::lock_guard lock(mutex_);
-    if (book.NextToAsk() != asked_)
-        AskForNext();
+    Ask();
 }
 
-void CommissionContext::AskForNext()
+void CommissionContext::StopAsking()
 {
-    asked_ = book.NextToAsk();
-    if (!asked_ || idle_.empty() || StopRequested())
+    const std::lock_guard lock(mutex_);
+    asking_ = false;
+    asked_.reset();
+    console.Ask(std::nullopt);
+}
+
+std::optional<Request> CommissionContext::Next() const
+{
+    if (!asking_ || StopRequested())
+        return std::nullopt;
+    // A device that a port has just found will take the next free row: the
+    // one after it is asked for at once.
+    const auto found = std::count_if(lines_.begin(), lines_.end(), [](const auto& line) {
+        return line.second.kind == PortLine::Kind::Working && !line.second.row;
+    });
+    const auto row = book.NextToAsk(static_cast<std::size_t>(found));
+    if (!row)
+        return std::nullopt;
+    Request request;
+    request.row = *row;
+    request.reserved = book.Reserved(*row);
+    for (const std::string& port : invocation.ports) {
+        const PortLine& line = lines_.at(port);
+        if (line.kind == PortLine::Kind::Empty || line.kind == PortLine::Kind::Occupied)
+            request.places.push_back({ port, line.kind == PortLine::Kind::Occupied, line.row });
+    }
+    if (request.places.empty())
+        return std::nullopt;
+    return request;
+}
+
+void CommissionContext::Ask()
+{
+    std::optional<Request> next = Next();
+    if (next && asked_ && asked_->row == next->row)
+        next->since = asked_->since;
+    if (next == asked_)
         return;
-    std::vector<std::string> ports;
-    for (const std::string& port : invocation.ports)
-        if (std::find(idle_.begin(), idle_.end(), port) != idle_.end())
-            ports.push_back(Printable(port));
-    const std::string where = ports.size() == 1 ? "à porta " + ports.front()
-                                                : "a uma das portas " + Alternatives(ports);
-    if (book.Reserved(*asked_))
-        console.Waiting(Title(*asked_) + ": gravado numa execução anterior sem ser conferido; conecte esse mesmo "
-                        + "equipamento " + where + " para conferi-lo.");
-    else
-        console.Waiting(Title(*asked_) + ": conecte-o " + where + ".");
+    asked_ = next;
+    console.Ask(asked_);
 }

@@ -9,13 +9,33 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+// What one port's line holds, as its worker last saw it.
+struct PortLine {
+    enum class Kind {
+        // Nothing answers: the port waits for a device.
+        Empty,
+        // A device is read, written, checked.
+        Working,
+        // A device the person is to take off: done, failed, refused, foreign.
+        Occupied,
+        // The port cannot be opened just now.
+        Unavailable,
+    };
+    Kind kind = Kind::Empty;
+    // Working: the row its device got, once it got one. Occupied: the row
+    // whose device it is, where it is a row's.
+    std::optional<std::size_t> row;
+};
+
 // What the ports of one commissioning run share: the plan, the report, the
-// rows' book, standard error, and the asking for the next device, which
-// names the ports that wait for one.
+// rows' book, standard error, and what each port's line holds, from which
+// the run tells the person which row's device to connect and where.
 class CommissionContext {
 public:
     // The plan, the report and the environment are borrowed.
@@ -32,39 +52,33 @@ public:
 
     // More than one port works.
     bool Several() const { return invocation.ports.size() > 1; }
-    // "Equipamento 2 de 3 (Quadro 2)".
-    std::string Title(std::size_t index) const;
-    // The row by its number in the file and its label: "3 (Quadro 2)".
-    std::string RowName(std::size_t index) const;
 
     // A stop was asked, or the run was ended: every port ends what it does
     // by the interruption rules and leaves the run.
     bool StopRequested() const;
     // No port can go on (a port the user may not open): the run stops.
-    void EndRun() { ended_ = true; }
+    void EndRun();
     // The report cannot be written: the run stops at once.
-    void ReportFailed()
-    {
-        reportFailed_ = true;
-        ended_ = true;
-    }
+    void ReportFailed();
     bool ReportHasFailed() const { return reportFailed_; }
 
-    // Every port waits for a device: the first row is asked for at them all.
-    void PortsStart();
-    // The port waits for a device (idle), or has one on its line. Whenever a
-    // port comes to wait, or the next row changes while some wait, the next
-    // row is asked for at the ports that wait.
-    void PortIdle(const std::string& port, bool idle);
-    // A row was claimed or finished: the next one may be another.
+    // What the port's line holds now; the request follows.
+    void SetLine(const std::string& port, PortLine line);
+    // A row was claimed or finished: the row asked for may be another.
     void RowsChanged();
+    // Asks for nothing more, e.g. once the ports have ended.
+    void StopAsking();
 
 private:
-    void AskForNext();
+    // What to ask for now, from the lines and the book; none where no port
+    // can take a device or nothing is left.
+    std::optional<Request> Next() const;
+    void Ask();
 
     std::mutex mutex_;
-    std::vector<std::string> idle_;
-    std::optional<std::size_t> asked_;
+    std::map<std::string, PortLine> lines_;
+    std::optional<Request> asked_;
+    bool asking_ = true;
     std::atomic<bool> reportFailed_ = false;
     std::atomic<bool> ended_ = false;
 };

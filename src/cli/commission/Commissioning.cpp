@@ -8,6 +8,19 @@
 #include <list>
 #include <thread>
 
+namespace {
+
+// "linha 3 (Quadro 2)", "linhas 3 (Quadro 2) e 5 (Quadro 4)".
+std::string RowsText(const CommissionConsole& console, const std::vector<std::size_t>& rows)
+{
+    std::string text = rows.size() == 1 ? "linha " : "linhas ";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == rows.size() ? " e " : ", ") + console.Row(rows[i]).substr(6);
+    return text;
+}
+
+}
+
 Commissioning::Commissioning(const Plan& plan, ReportFile& report, const Invocation& invocation, CliEnvironment& env)
     : context_(plan, report, invocation, env)
 {
@@ -19,7 +32,7 @@ int Commissioning::Run()
     std::list<PortWorker> workers;
     for (const std::string& port : context_.invocation.ports)
         workers.emplace_back(context_, port);
-    context_.PortsStart();
+    context_.RowsChanged();
     if (workers.size() == 1) {
         workers.front().Run();
     } else {
@@ -29,12 +42,12 @@ int Commissioning::Run()
         for (std::thread& thread : threads)
             thread.join();
     }
-    context_.console.EndWaiting();
+    context_.StopAsking();
     const bool stopped = std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.Stopped(); });
     const bool failed = std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.Failed(); });
     const auto results = context_.book.Results();
     const std::vector<std::size_t> failedRows = FailedRows(results);
-    TellEnd(stopped, failed, results.size(), failedRows);
+    TellEnd(stopped, failed, results, failedRows);
     // A report that could not be written failed its port too.
     if (failed)
         return ExitStatus::Failure;
@@ -62,21 +75,28 @@ void Commissioning::TellSkipped()
     const auto results = context_.book.Results();
     for (std::size_t i = 0; i < results.size(); ++i)
         if (results[i])
-            context_.console.Tell(context_.Title(i) + ": já feito (" + ResultName(*results[i])
-                                  + " no relatório); pulado.");
+            context_.console.Tell(context_.console.RowAtStart(i) + ": já feita (" + ResultName(*results[i])
+                                  + " no relatório); pulada.");
 }
 
-void Commissioning::TellEnd(bool stopped, bool failed, std::size_t rows, const std::vector<std::size_t>& failedRows)
+void Commissioning::TellEnd(bool stopped, bool failed, const std::vector<std::optional<RowResult>>& results,
+                            const std::vector<std::size_t>& failedRows)
 {
-    std::string failures;
-    for (std::size_t i : failedRows)
-        failures += (failures.empty() ? "" : ", ") + context_.RowName(i);
     CommissionConsole& console = context_.console;
     if (!stopped && !failed)
-        console.Tell("Plano concluído: " + std::to_string(rows) + " equipamento(s), "
+        console.Tell("Plano concluído: " + std::to_string(results.size()) + " equipamento(s), "
                      + std::to_string(failedRows.size()) + " com falha.");
-    if (!failures.empty())
-        console.Tell("Linhas com falha: " + failures + ".");
+    if (!failedRows.empty())
+        console.Tell("Com falha: " + RowsText(console, failedRows) + ".");
+    std::vector<std::size_t> aside;
+    std::copy_if(failedRows.begin(), failedRows.end(), std::back_inserter(aside),
+                 [&](std::size_t i) { return MayHoldValues(*results[i]); });
+    if (aside.size() == 1)
+        console.Tell("Guarde à parte o equipamento da " + RowsText(console, aside)
+                     + ": ele pode ter os valores dela; conecte-o na próxima execução, que o confere.");
+    else if (!aside.empty())
+        console.Tell("Guarde à parte os equipamentos das " + RowsText(console, aside)
+                     + ": eles podem ter os valores delas; conecte-os na próxima execução, que os confere.");
     console.Tell("Relatório: " + PathText(context_.report.Path()));
     if (stopped || failed)
         console.Tell("Rode o mesmo comando para continuar: as linhas feitas são puladas.");

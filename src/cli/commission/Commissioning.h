@@ -28,7 +28,8 @@ private:
     static std::vector<std::size_t> FailedRows(const std::vector<std::optional<RowResult>>& results);
     void TellSkipped();
     // The rows that failed, the report's path, and how to go on.
-    void TellEnd(bool stopped, bool failed, std::size_t rows, const std::vector<std::size_t>& failedRows);
+    void TellEnd(bool stopped, bool failed, const std::vector<std::optional<RowResult>>& results,
+                 const std::vector<std::size_t>& failedRows);
 
     CommissionContext context_;
 };

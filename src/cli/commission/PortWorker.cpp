@@ -19,9 +19,19 @@
 
 namespace {
 
-constexpr auto PollInterval = std::chrono::seconds(1);
-// How often a stop is looked for between polls.
-constexpr auto StopCheck = std::chrono::milliseconds(20);
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Between two looks at a line; a port that cannot be opened is tried again
+// after a second.
+constexpr auto LookPause = 50ms;
+constexpr auto PortRetry = 1s;
+// How often a device judged before, which still answers, is read whole
+// again, to see that it is still the same one and not another plugged in
+// in its place.
+constexpr auto CheckEvery = 400ms;
+// How often a stop is looked for while a look waits its turn.
+constexpr auto StopCheck = 20ms;
 
 std::string Now()
 {
@@ -61,6 +71,11 @@ RowResult ResultOf(int status, WriteResult written, bool shownOtherwise)
     return written == WriteResult::Saved && !shownOtherwise ? RowResult::FailedAfterSave : RowResult::Failed;
 }
 
+bool SameDeviceKind(const DeviceIdentity& a, const DeviceIdentity& b)
+{
+    return a.Modelo == b.Modelo && a.Versao == b.Versao && a.VersaoConfig == b.VersaoConfig && a.Tamanho == b.Tamanho;
+}
+
 }
 
 PortWorker::PortWorker(CommissionContext& context, std::string port)
@@ -71,7 +86,8 @@ PortWorker::PortWorker(CommissionContext& context, std::string port)
     , stream_(lines_ ? std::make_unique<std::ostream>(lines_.get()) : nullptr)
     , env_(PortEnvironment(context, stream_.get()))
     , trace_([this](const std::string& line) { Tell(line); }, context.start)
-    , nextPoll_(std::chrono::steady_clock::now())
+    , watch_(port_, context.plan.model, invocation_.trace ? &trace_ : nullptr)
+    , nextLook_(Clock::now())
 {
     invocation_.port = port_;
 }
@@ -79,111 +95,166 @@ PortWorker::PortWorker(CommissionContext& context, std::string port)
 void PortWorker::Run()
 {
     try {
-        while (!context_.book.Finished()) {
+        while (!context_.book.Finished() && !stopped_ && !failed_) {
             const LineSight sight = Look();
             switch (sight.kind) {
-            case LineSight::Kind::Device:
-                context_.PortIdle(port_, false);
-                Serve();
-                if (stopped_ || failed_)
-                    return;
-                context_.PortIdle(port_, true);
-                break;
             case LineSight::Kind::Stopped:
-                return Stop(WaitingForDevice());
+                Stop(WaitingForDevice());
+                break;
+            case LineSight::Kind::Device:
+                Answered(sight);
+                break;
             case LineSight::Kind::Foreign:
-                context_.PortIdle(port_, false);
+                if (held_ && SameDeviceKind(held_->identity, sight.identity)) {
+                    Stays();
+                    break;
+                }
                 Tell("Na porta há um equipamento que não é deste plano (" + sight.text
                      + "); ignorado até ser desconectado.");
-                if (!WaitUntilLeft())
-                    return Stop("à espera de que o equipamento seja desconectado");
-                context_.PortIdle(port_, true);
+                Hold(sight.identity, std::nullopt, std::nullopt);
                 break;
             case LineSight::Kind::Silent:
+                Gone(PortLine::Kind::Empty);
+                break;
             case LineSight::Kind::PortProblem:
-                context_.console.Tick();
+                // A port gone (an adapter pulled out with its device) leaves
+                // the line as empty as a device gone.
+                Gone(PortLine::Kind::Unavailable);
+                break;
+            case LineSight::Kind::Garbled:
+                // Something answers; whether the same device, the next look
+                // tells.
                 break;
             }
+            context_.console.Tick();
         }
     } catch (const RunEnded&) {
         // A port the user may not open: no waiting mends it, on any port.
         failed_ = true;
         context_.EndRun();
     }
-    context_.PortIdle(port_, false);
+    watch_.Close();
 }
 
-void PortWorker::Serve()
+void PortWorker::Answered(const LineSight& sight)
 {
-    context_.console.EndWaiting();
-    std::unique_ptr<DeviceRun> run;
-    std::vector<std::uint8_t> block;
-    try {
-        run = std::make_unique<DeviceRun>(invocation_, env_);
-        block = run->Read(SuitsVariant(context_.plan.rows.front().values));
-    } catch (const RunEnded& e) {
-        if (e.Status() == ExitStatus::Interrupted)
-            return Stop("antes de o equipamento receber uma linha do plano");
-        Tell("O equipamento na porta falhou antes de receber uma linha do plano; desconecte-o.");
-        if (!WaitUntilLeft())
-            Stop("à espera de que o equipamento seja desconectado");
+    const auto now = Clock::now();
+    // A device that left and was never read whole cannot be told from
+    // another: whatever answers now is a new one.
+    if (held_ && !held_->block && !held_->answering)
+        held_.reset();
+    if (!held_ || !SameDeviceKind(held_->identity, sight.identity))
+        return Serve(sight.identity, std::nullopt);
+    if (!held_->block || (held_->answering && now - held_->checked < CheckEvery))
+        return Stays();
+    auto read = watch_.ReadBlock(env_.stopRequested);
+    held_->checked = Clock::now();
+    // A read that failed tells nothing: the next look asks again.
+    if (!read)
         return;
+    if (read->block == *held_->block && SameDeviceKind(read->identity, held_->identity))
+        return Stays();
+    Serve(sight.identity, std::move(read));
+}
+
+void PortWorker::Gone(PortLine::Kind now)
+{
+    if (held_)
+        held_->answering = false;
+    SetLine(now);
+}
+
+void PortWorker::Stays()
+{
+    held_->answering = true;
+    SetLine(PortLine::Kind::Occupied, held_->row);
+}
+
+void PortWorker::Hold(const DeviceIdentity& identity, std::optional<std::vector<std::uint8_t>> block,
+                      std::optional<std::size_t> row)
+{
+    // The first look after a device was judged reads it whole: another one
+    // may have been plugged in its place at once.
+    held_ = Held { identity, std::move(block), row, true, {} };
+    if (!context_.book.Finished() && !stopped_ && !failed_)
+        SetLine(PortLine::Kind::Occupied, row);
+}
+
+void PortWorker::Serve(const DeviceIdentity& seen, std::optional<LineWatch::Read> read)
+{
+    held_.reset();
+    SetLine(PortLine::Kind::Working);
+    DeviceRun run(watch_.Connection(), invocation_, env_);
+    if (!read) {
+        try {
+            read = LineWatch::Read { {}, run.Read(SuitsVariant(context_.plan.rows.front().values)) };
+            read->identity = run.Identity();
+        } catch (const RunEnded& e) {
+            if (e.Status() == ExitStatus::Interrupted)
+                return Stop("antes de o equipamento receber uma linha do plano");
+            Tell("O equipamento na porta falhou antes de receber uma linha do plano; desconecte-o.");
+            return Hold(seen, std::nullopt, std::nullopt);
+        }
     }
-    const DeviceIdentity identity = run->Identity();
+    const DeviceIdentity identity = read->identity;
+    run.Identified(identity);
+    std::vector<std::uint8_t> block = std::move(read->block);
     const RowBook::Decision decision = context_.book.Take(identity.VersaoConfig, block);
     using Kind = RowBook::Decision::Kind;
     const std::size_t index = decision.index;
+    const CommissionConsole& console = context_.console;
     switch (decision.kind) {
     case Kind::Work:
+        SetLine(PortLine::Kind::Working, index);
         context_.RowsChanged();
-        Work(*run, index, std::move(block));
-        run.reset();
-        if (stopped_ || failed_ || context_.book.Finished())
-            return;
-        break;
+        return Work(run, identity, index, decision.reserved, std::move(block));
     case Kind::AlreadyDone:
-        run.reset();
-        Tell("O equipamento na porta já é a linha " + context_.RowName(index)
-             + ", feita: deixado como está; desconecte-o. Se for outro equipamento, dê a ele outros valores "
-               "antes (kv38t -p "
+        Tell("O equipamento na porta já é a " + console.Row(index)
+             + ", feita: deixado como está; desconecte-o. Se for outro equipamento, dê a ele outros valores antes "
+               "(kv38t -p "
              + Printable(port_) + " set ...) e conecte-o de novo.");
         break;
     case Kind::FailedThisRun:
-        run.reset();
-        Tell("O equipamento na porta é o da linha " + context_.RowName(index)
-             + ", que falhou nesta execução: deixado como está; desconecte-o. Rode o mesmo comando de novo "
-               "para refazer essa linha.");
+        Tell("O equipamento na porta é o da " + console.Row(index) + ", que falhou nesta execução: deixado como está; "
+             + (MayHoldValues(*context_.book.Results()[index])
+                    ? "desconecte-o e guarde-o à parte, para conectá-lo na próxima execução."
+                    : "desconecte-o. Rode o mesmo comando de novo para refazer essa linha."));
         break;
     case Kind::InHand:
-        run.reset();
-        Tell("O equipamento na porta tem os valores da linha " + context_.RowName(index)
+        Tell("O equipamento na porta tem os valores da " + console.Row(index)
              + ", que outra porta está gravando: deixado como está; desconecte-o.");
         break;
     case Kind::NothingLeft:
-        run.reset();
         Tell("Nenhuma linha livre para o equipamento na porta: as que faltam foram gravadas numa execução "
              "anterior e só vão aos equipamentos que já têm os valores delas; desconecte-o.");
-        break;
+        return Hold(identity, std::move(block), std::nullopt);
     }
-    if (!WaitUntilLeft())
-        Stop("à espera de que o equipamento seja desconectado");
+    Hold(identity, std::move(block), index);
 }
 
-void PortWorker::Work(DeviceRun& run, std::size_t index, std::vector<std::uint8_t> block)
+void PortWorker::Work(DeviceRun& run, const DeviceIdentity& identity, std::size_t index, bool reserved,
+                      std::vector<std::uint8_t> block)
 {
     const PlanRow& planned = context_.plan.rows[index];
-    const DeviceIdentity identity = run.Identity();
+    const CommissionConsole& console = context_.console;
     const std::vector<std::uint8_t> before = block;
     ReportRow row = RowFor(index);
     row.identity = identity;
     row.before = Values(identity.VersaoConfig, before);
+    const bool checking = reserved;
+    const auto waiting = context_.book.ReservedBefore(index);
+    Tell(console.RowAtStart(index) + ": "
+         + (checking ? "é o equipamento gravado numa execução anterior; gravando de novo e conferindo "
+                     : "equipamento encontrado; gravando ")
+         + ValuesText(planned) + "."
+         + (waiting ? " A " + console.Row(*waiting) + " continua esperando o seu próprio equipamento." : ""));
     try {
         ApplyAssignments(planned.values, block, identity.VersaoConfig);
     } catch (const std::runtime_error& e) {
         row.cause = std::string("Nada foi gravado: ") + e.what() + ".";
         run.Say(row.cause);
         Record(index, row, false);
-        return;
+        return Hold(identity, std::move(before), index);
     }
     // Recorded before anything is written: however this run ends, the
     // next one knows the device may hold the row's values.
@@ -193,7 +264,7 @@ void PortWorker::Work(DeviceRun& run, std::size_t index, std::vector<std::uint8_
         context_.report.Add(row);
     } catch (const FileError& e) {
         // The read's bar may still stand on the terminal: the run clears it.
-        run.Say(ReportCannotBeWritten(e) + "; a linha " + context_.RowName(index)
+        run.Say(ReportCannotBeWritten(e) + "; a " + console.Row(index)
                 + " não foi gravada no equipamento. A execução para aqui.");
         context_.book.Finish(index, RowResult::Failed);
         return;
@@ -215,16 +286,20 @@ void PortWorker::Work(DeviceRun& run, std::size_t index, std::vector<std::uint8_
     // the save's reply never came, and it was not read back whole to show
     // otherwise.
     const WriteResult written = run.WriteEnding().result;
-    const bool shownOtherwise = readBack.size() == block.size() && readBack != block;
+    const bool readWhole = readBack.size() == block.size();
     row.after = Values(identity.VersaoConfig, readBack);
-    row.result = status == ExitStatus::Ok ? RowResult::Ok : ResultOf(status, written, shownOtherwise);
+    row.result = status == ExitStatus::Ok ? RowResult::Ok : ResultOf(status, written, readWhole && readBack != block);
     row.cause = run.Ending();
     stopped_ = status == ExitStatus::Interrupted;
-    Record(index, row, written == WriteResult::Saved || written == WriteResult::MaybeSaved);
+    Record(index, row, MayHoldValues(row.result) || Done(row.result));
+    // What the device holds now, as far as was read: the next looks know it
+    // by that.
+    Hold(identity, readWhole ? std::optional(readBack) : std::nullopt, index);
 }
 
-void PortWorker::Record(std::size_t index, ReportRow row, bool saved)
+void PortWorker::Record(std::size_t index, ReportRow row, bool mayHoldValues)
 {
+    const CommissionConsole& console = context_.console;
     row.when = Now();
     context_.book.Finish(index, row.result);
     try {
@@ -232,65 +307,45 @@ void PortWorker::Record(std::size_t index, ReportRow row, bool saved)
     } catch (const FileError& e) {
         const PlanRow& planned = context_.plan.rows[index];
         Tell(ReportCannotBeWritten(e) + ". "
-             + (saved ? "O equipamento da linha " + context_.RowName(index) + " foi gravado com " + ValuesText(planned)
+             + (mayHoldValues ? "O equipamento da " + console.Row(index) + " foi gravado com " + ValuesText(planned)
                         + " e não ficou registrado; a próxima execução o confere como dessa linha."
-                      : "A linha " + context_.RowName(index) + " não foi salva no equipamento.")
+                              : "A " + console.Row(index) + " não foi salva no equipamento.")
              + " A execução para aqui.");
         return;
     }
     if (stopped_)
         return;
     const bool last = context_.book.Finished();
-    Tell(context_.Title(index) + ": " + ResultName(row.result) + (last ? "." : "; desconecte-o."));
+    std::string next;
+    if (MayHoldValues(row.result))
+        next = "; desconecte-o e guarde-o à parte: ele pode ter os valores dessa linha. Conecte-o na próxima "
+               "execução, para conferi-lo.";
+    else
+        next = last ? "." : "; desconecte-o.";
+    Tell(console.RowAtStart(index) + ": " + ResultName(row.result) + next);
     context_.RowsChanged();
-}
-
-bool PortWorker::WaitUntilLeft()
-{
-    int silent = 0;
-    // Once the plan is done, no device is waited for to leave.
-    while (silent < 2 && !context_.book.Finished()) {
-        const LineSight sight = Look();
-        if (sight.kind == LineSight::Kind::Stopped)
-            return false;
-        // A port gone (an adapter pulled out with its device) leaves the line
-        // as silent as a device gone; a port in use tells nothing.
-        const bool quiet = sight.kind == LineSight::Kind::Silent
-            || (sight.kind == LineSight::Kind::PortProblem && sight.portError != PortErrorKind::InUse);
-        silent = quiet ? silent + 1 : 0;
-        context_.console.Tick();
-    }
-    return true;
 }
 
 LineSight PortWorker::Look()
 {
-    if (!PauseUntilNextPoll())
-        return { LineSight::Kind::Stopped, {}, {}, {} };
-    nextPoll_ = std::chrono::steady_clock::now() + PollInterval;
-    const LineSight sight = LookAtLine(port_, context_.plan.model, env_.stopRequested,
-                                       invocation_.trace ? &trace_ : nullptr);
+    while (Clock::now() < nextLook_) {
+        if (env_.stopRequested())
+            return { LineSight::Kind::Stopped, {}, {}, {} };
+        std::this_thread::sleep_for(std::min<Clock::duration>(StopCheck, nextLook_ - Clock::now()));
+    }
+    const LineSight sight = watch_.Look(env_.stopRequested);
+    nextLook_ = Clock::now() + (sight.kind == LineSight::Kind::PortProblem && sight.portError ? PortRetry : LookPause);
     TellPortProblem(sight);
     return sight;
-}
-
-bool PortWorker::PauseUntilNextPoll()
-{
-    while (std::chrono::steady_clock::now() < nextPoll_) {
-        if (env_.stopRequested())
-            return false;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(StopCheck, nextPoll_ - std::chrono::steady_clock::now()));
-    }
-    return !env_.stopRequested();
 }
 
 // Said once for as long as the port fails the same way; no permission
 // ends the run, as no waiting mends it.
 void PortWorker::TellPortProblem(const LineSight& sight)
 {
-    if (sight.kind != LineSight::Kind::PortProblem) {
-        toldPortError_.reset();
+    if (sight.kind != LineSight::Kind::PortProblem || !sight.portError) {
+        if (sight.kind != LineSight::Kind::PortProblem)
+            toldPortError_.reset();
         return;
     }
     if (sight.portError != toldPortError_)
@@ -324,12 +379,17 @@ void PortWorker::Stop(const std::string& where)
         Tell("Interrompido " + where + "; o relatório tem as linhas dos equipamentos já feitos.");
 }
 
+void PortWorker::SetLine(PortLine::Kind kind, std::optional<std::size_t> row)
+{
+    context_.SetLine(port_, { kind, row });
+}
+
 std::string PortWorker::WaitingForDevice() const
 {
     const auto next = context_.book.NextToAsk();
     if (!next)
         return "à espera de um equipamento";
-    return "à espera do equipamento " + std::to_string(*next + 1) + " de " + std::to_string(context_.plan.rows.size());
+    return "à espera do equipamento da " + context_.console.Row(*next);
 }
 
 std::vector<std::optional<std::uint32_t>> PortWorker::Values(std::uint8_t layout,

@@ -2,7 +2,7 @@
 
 #include "cli/commission/CommissionConsole.h"
 #include "cli/commission/CommissionContext.h"
-#include "cli/commission/LineSight.h"
+#include "cli/commission/LineWatch.h"
 #include "cli/commission/ReportRow.h"
 #include "cli/invocation/CliEnvironment.h"
 #include "cli/invocation/Invocation.h"
@@ -20,12 +20,15 @@
 class DeviceRun;
 class FileError;
 
-// One port's part of a commissioning run: polls its line once a second
-// until a device of the plan's model answers, reads it, asks the rows'
-// book which row it gets, and works that row on it as set does (the row
-// recorded as in progress first, the block kept in the history), reads it
-// back to verify it, restarts it unless asked not to, and records the
-// row's end; then waits until the line has been silent twice in a row.
+// One port's part of a commissioning run. It watches its line with the
+// tool's own quick presence checks; a device that answers and is not the
+// one it last judged there is read, given its row by the rows' book and
+// worked as set does (the row recorded as in progress first, the block
+// kept in the history), read back to verify, restarted unless asked not
+// to, and its row's end recorded. The device it judged last stays known by
+// its block: still there, gone, or back after its restart; any other
+// device on the line, plugged in the moment the last one left or in its
+// place, is a new one and is taken at once.
 class PortWorker {
 public:
     PortWorker(CommissionContext& context, std::string port);
@@ -41,26 +44,48 @@ public:
     bool Stopped() const { return stopped_; }
 
 private:
-    // A device answered: what becomes of it.
-    void Serve();
-    void Work(DeviceRun& run, std::size_t index, std::vector<std::uint8_t> block);
+    // The device last judged on this line, by which one that answers again
+    // is known.
+    struct Held {
+        DeviceIdentity identity;
+        // What it held when last read whole; none where it was not.
+        std::optional<std::vector<std::uint8_t>> block;
+        // The row whose device it is, where it is one's.
+        std::optional<std::size_t> row;
+        bool answering = true;
+        std::chrono::steady_clock::time_point checked;
+    };
+
+    // A device of the plan's model answered.
+    void Answered(const LineSight& sight);
+    // The line is silent, or its port gone: the device judged last has gone.
+    void Gone(PortLine::Kind now);
+    // The device judged last is still there, or back.
+    void Stays();
+    // A new device: read, unless read already, given its row and worked, or
+    // told why not.
+    void Serve(const DeviceIdentity& seen, std::optional<LineWatch::Read> read);
+    // reserved: the row an earlier run wrote, checked on its own device.
+    void Work(DeviceRun& run, const DeviceIdentity& identity, std::size_t index, bool reserved,
+              std::vector<std::uint8_t> block);
     // The row's end after its work; where the report cannot take it, the
     // run stops, and what the device holds is told.
-    void Record(std::size_t index, ReportRow row, bool saved);
+    void Record(std::size_t index, ReportRow row, bool mayHoldValues);
     // The report cannot take a line: the run stops on every port. Returns
     // the beginning of what is told.
     std::string ReportCannotBeWritten(const FileError& e);
+    void Hold(const DeviceIdentity& identity, std::optional<std::vector<std::uint8_t>> block,
+              std::optional<std::size_t> row);
 
-    // Polls until the line has been silent twice in a row; false when stopped.
-    bool WaitUntilLeft();
-    // One poll, a second after the one before.
+    // One look, paced after the one before; a port that cannot be opened is
+    // tried again a second later.
     LineSight Look();
-    bool PauseUntilNextPoll();
     void TellPortProblem(const LineSight& sight);
 
     void Tell(const std::string& line);
     void Stop(const std::string& where);
-    // "à espera do equipamento 2 de 3".
+    void SetLine(PortLine::Kind kind, std::optional<std::size_t> row = std::nullopt);
+    // "à espera do equipamento da linha 3 (Quadro 2)".
     std::string WaitingForDevice() const;
     std::vector<std::optional<std::uint32_t>> Values(std::uint8_t layout, std::span<const std::uint8_t> block) const;
     std::vector<std::optional<std::uint32_t>> Planned(std::size_t index) const;
@@ -73,7 +98,9 @@ private:
     std::unique_ptr<std::ostream> stream_;
     CliEnvironment env_;
     FrameTrace trace_;
-    std::chrono::steady_clock::time_point nextPoll_;
+    LineWatch watch_;
+    std::optional<Held> held_;
+    std::chrono::steady_clock::time_point nextLook_;
     std::optional<PortErrorKind> toldPortError_;
     bool failed_ = false;
     bool stopped_ = false;

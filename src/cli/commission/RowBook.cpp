@@ -32,8 +32,11 @@ RowBook::Decision RowBook::Take(std::uint8_t layout, std::span<const std::uint8_
     // is checked as that row first: rows of other segments may share its
     // values (one address on two buses), and only this row waits for it.
     for (std::size_t i = 0; i < count; ++i)
-        if (states_[i] == State::Reserved && HoldsValues(held, layout, block.size(), i))
-            return Claim(i);
+        if (states_[i] == State::Reserved && HoldsValues(held, layout, block.size(), i)) {
+            Decision decision = Claim(i);
+            decision.reserved = true;
+            return decision;
+        }
     // Then a row of this run that it may be the device of: one that failed,
     // whose device may hold its values, or one in another port's hands;
     // only then a done one, so that it is called done only where no other
@@ -62,20 +65,32 @@ void RowBook::Finish(std::size_t index, RowResult result)
     states_[index] = Done(result) ? State::Done : State::Failed;
 }
 
-std::optional<std::size_t> RowBook::NextToAsk() const
+std::optional<std::size_t> RowBook::NextToAsk(std::size_t skip) const
 {
     const std::lock_guard lock(mutex_);
-    const auto next = std::find_if(states_.begin(), states_.end(),
-                                   [](State s) { return s == State::Free || s == State::Reserved; });
-    if (next == states_.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(next - states_.begin());
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i] == State::Reserved || (states_[i] == State::Free && skip == 0))
+            return i;
+        if (states_[i] == State::Free)
+            --skip;
+    }
+    return std::nullopt;
 }
 
 bool RowBook::Reserved(std::size_t index) const
 {
     const std::lock_guard lock(mutex_);
     return states_[index] == State::Reserved;
+}
+
+std::optional<std::size_t> RowBook::ReservedBefore(std::size_t index) const
+{
+    const std::lock_guard lock(mutex_);
+    const auto reserved = std::find(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(index),
+                                    State::Reserved);
+    if (reserved == states_.begin() + static_cast<std::ptrdiff_t>(index))
+        return std::nullopt;
+    return static_cast<std::size_t>(reserved - states_.begin());
 }
 
 bool RowBook::Finished() const

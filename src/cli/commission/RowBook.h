@@ -35,6 +35,9 @@ public:
         };
         Kind kind = Kind::NothingLeft;
         std::size_t index = 0;
+        // Work: the row an earlier run may have written, to be checked on
+        // the device that holds its values.
+        bool reserved = false;
     };
 
     RowBook(const Plan& plan, const ReportFile& report);
@@ -45,11 +48,15 @@ public:
     // The claimed row's device ended so.
     void Finish(std::size_t index, RowResult result);
 
-    // The first row that a device may still get, in the plan's order; none
-    // when every row is done, failed or in hand.
-    std::optional<std::size_t> NextToAsk() const;
+    // The first row that a device may still get, in the plan's order, the
+    // first skip free rows passed over (devices found and not yet read will
+    // take them); none when every row is done, failed or in hand.
+    std::optional<std::size_t> NextToAsk(std::size_t skip = 0) const;
     // Whether the row goes only to the device that holds its values.
     bool Reserved(std::size_t index) const;
+    // The first row before this one that still waits for the device that
+    // holds its values.
+    std::optional<std::size_t> ReservedBefore(std::size_t index) const;
     // Every row is done or failed: there is nothing left to wait for.
     bool Finished() const;
     // How each row ended in this run or before, none for rows not handled:

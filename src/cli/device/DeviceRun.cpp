@@ -40,7 +40,8 @@ DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
     , json_(invocation.json)
     , progress_(env)
     , trace_(TraceOf(env, progress_))
-    , connection_(invocation.port)
+    , own_(std::in_place, invocation.port)
+    , connection_(*own_)
 {
     if (invocation.trace)
         connection_.Link().SetObserver(&trace_);
@@ -53,6 +54,15 @@ DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
             env_.out << JsonText(OpenErrorJson(e.what()));
         throw RunEnded(ExitStatus::Failure);
     }
+}
+
+DeviceRun::DeviceRun(DeviceConnection& connection, const Invocation& invocation, CliEnvironment& env)
+    : env_(env)
+    , json_(invocation.json)
+    , progress_(env)
+    , trace_(TraceOf(env, progress_))
+    , connection_(connection)
+{
 }
 
 DeviceRun::~DeviceRun()

@@ -36,6 +36,9 @@ public:
 
     // Opens the invocation's port; one that cannot be opened ends the run.
     DeviceRun(const Invocation& invocation, CliEnvironment& env);
+    // Works on a connection already open, whose owner traces its frames and
+    // closes it: the run borrows it.
+    DeviceRun(DeviceConnection& connection, const Invocation& invocation, CliEnvironment& env);
     ~DeviceRun();
     DeviceRun(const DeviceRun&) = delete;
     DeviceRun& operator=(const DeviceRun&) = delete;
@@ -62,11 +65,19 @@ public:
     // What was said about why the run ended (the failed step's text and its
     // cause, a refusal, where it stopped); empty while it goes on.
     const std::string& Ending() const { return ending_; }
-    // Releases the port, e.g. before the results are printed.
-    void Close() noexcept { connection_.Close(); }
+    // Releases the port, e.g. before the results are printed; a borrowed
+    // one stays its owner's.
+    void Close() noexcept
+    {
+        if (own_)
+            own_->Close();
+    }
 
     // What the device reported at the last identification.
     const DeviceIdentity& Identity() const { return identity_; }
+    // The device was identified and read on this connection already, by a
+    // check of the caller's own: what it reported.
+    void Identified(const DeviceIdentity& identity) { identity_ = identity; }
     // How the write went so far, or how it ended: saved or not, the restart,
     // the failed step, and why the run ended where it did.
     WriteOutcome WriteEnding() const;
@@ -83,7 +94,8 @@ private:
     bool json_;
     ConsoleProgress progress_;
     FrameTrace trace_;
-    DeviceConnection connection_;
+    std::optional<DeviceConnection> own_;
+    DeviceConnection& connection_;
     DeviceIdentity identity_;
     bool saved_ = false;
     RestartResult restart_ = RestartResult::NotAsked;

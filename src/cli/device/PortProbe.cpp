@@ -10,16 +10,6 @@
 
 namespace {
 
-// Shows nothing: the results are the probe's output.
-class SilentProgress final : public TransferProgress {
-public:
-    void Step(TransferStep) override {}
-    void Maximum(int) override {}
-    void Position(int) override {}
-    void Failed(const TransferFailure&) override {}
-    void Done() override {}
-};
-
 bool LeavesAWholeIdentification(FailureKind kind)
 {
     return kind == FailureKind::UnknownModel || kind == FailureKind::UnsupportedLayout;

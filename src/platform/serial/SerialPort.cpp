@@ -24,6 +24,19 @@ void SerialPort::Open()
     open_ = std::make_unique<OpenPort>(*this);
 }
 
+void SerialPort::SetReadTotal(std::chrono::milliseconds total)
+{
+    readTotal_ = total;
+    if (open_)
+        open_->SetReadTotal(total);
+}
+
+void SerialPort::DiscardInput()
+{
+    if (open_)
+        open_->DiscardInput();
+}
+
 void SerialPort::Close() noexcept
 {
     open_.reset();

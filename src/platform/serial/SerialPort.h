@@ -2,7 +2,9 @@
 
 #include "DirectionMode.h"
 #include "SerialDevice.h"
+#include "SerialTimeouts.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,18 @@ public:
         lockFolder_ = std::move(folder);
     }
 #endif
+    // How long a read waits in all for a first byte; the fixed 500 ms unless
+    // set. Only the tool's own presence checks, which must not hold a line
+    // for long, wait less. Takes effect at once, also on an open port.
+    std::chrono::milliseconds ReadTotal() const noexcept
+    {
+        return readTotal_;
+    }
+    void SetReadTotal(std::chrono::milliseconds total);
+    // Drops what has arrived and was not read, e.g. a reply that came after
+    // its read had ended, so that a check of the tool's own starts clean.
+    // Does nothing while the port is closed.
+    void DiscardInput();
     bool IsOpen() const noexcept
     {
         return open_ != nullptr;
@@ -69,6 +83,7 @@ private:
     OpenPort& Opened(const char* operation) const;
 
     std::string portName_;
+    std::chrono::milliseconds readTotal_ = SerialTimeouts::ReadTotal;
 #ifndef _WIN32
     std::string lockFolder_ = DefaultLockFolder;
 #endif

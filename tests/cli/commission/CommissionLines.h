@@ -58,10 +58,11 @@ private:
     std::thread thread_;
 };
 
-// "Equipamento 2 de 3 (Quadro 2): conecte-o", as the run asks for a device.
-inline std::string Connect(int n, int of, const std::string& label)
+// "Linha 3 (Quadro 2): conecte o equipamento", as the run asks for the
+// device of the plan's row in the file's line (the header being line 1).
+inline std::string Connect(int line, const std::string& label)
 {
-    return "Equipamento " + std::to_string(n) + " de " + std::to_string(of) + " (" + label + "): conecte-o";
+    return "Linha " + std::to_string(line) + " (" + label + "): conecte o equipamento";
 }
 
 // What a device receives when it is set, verified and restarted: the poll

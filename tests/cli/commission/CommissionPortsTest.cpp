@@ -71,8 +71,7 @@ TEST(CommissionPorts, EachRowGoesToExactlyOneDeviceWhicheverPortItIsOn)
         run.cues = { bench.technician->AsCue() };
         const CliResult result = run(bench.Args(plan));
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.err.find("Equipamento 1 de " + std::to_string(rows) + " (Q1): conecte-o a uma das portas "),
-                  std::string::npos)
+        EXPECT_NE(result.err.find("Linha 2 (Q1): conecte o equipamento a uma das portas "), std::string::npos)
             << result.err;
         std::set<std::string> portsUsed;
         const auto report = ReportRows(folder / "plano-relatorio.csv");
@@ -95,8 +94,11 @@ TEST(CommissionPorts, EachRowGoesToExactlyOneDeviceWhicheverPortItIsOn)
     }
 }
 
-// A stop while one port writes and another waits ends every port by the
-// interruption rules; the same command then goes on where the run stopped.
+// A stop while one port writes and the other works too ends every port by
+// the interruption rules; the same command then goes on where the run
+// stopped: a row done is not written again, a row whose device may hold
+// its values (stopped after its save) is checked and written on that
+// device again, every other row is written once.
 TEST(CommissionPorts, AStopEndsEveryPortAndTheSameCommandGoesOn)
 {
     TempFolder folder;
@@ -110,9 +112,16 @@ TEST(CommissionPorts, AStopEndsEveryPortAndTheSameCommandGoesOn)
     EXPECT_EQ(stopped.status, 130) << stopped.err;
     EXPECT_NE(stopped.err.find("Rode o mesmo comando para continuar"), std::string::npos) << stopped.err;
     int saves = 0;
-    for (const auto& device : bench.devices)
+    std::vector<int> savedBefore;
+    for (const auto& device : bench.devices) {
         saves += device->SaveCount();
+        savedBefore.push_back(device->SaveCount());
+    }
     EXPECT_LT(saves, 4);
+    std::set<std::string> done;
+    for (const auto& row : ReportRows(folder / "plano-relatorio.csv"))
+        if (row.at("resultado") == "ok")
+            done.insert(row.at("linha"));
 
     // The devices stay where they were; the technician goes on.
     CuedRun rerun;
@@ -121,7 +130,8 @@ TEST(CommissionPorts, AStopEndsEveryPortAndTheSameCommandGoesOn)
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(bench.devices[k]->SaveCount(), 1);
+        const bool doneBefore = done.count(std::to_string(2 + k)) != 0;
+        EXPECT_EQ(bench.devices[k]->SaveCount(), savedBefore[k] + (doneBefore ? 0 : 1)) << stopped.err;
         EXPECT_EQ(SavedValue(*bench.devices[k], 1, Campo::DeviceID), 101 + k);
     }
 }

@@ -4,6 +4,7 @@
 // up where the first run stopped. Each step waits for what a program says.
 
 #include "CommissionFiles.h"
+#include "CommissionLines.h"
 #include "Hex.h"
 #include "config/Configuracoes.h"
 #include "support/ChildProcess.h"
@@ -60,11 +61,11 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
         LineStream said;
         ChildProcess kv38t(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
         said.WriterStarted();
-        said.Until("Equipamento 1 de 3 (Quadro 1): conecte-o");
+        said.Until(Connect(2, "Quadro 1"));
         Change(simulator, SIGUSR2);
-        said.Until("Equipamento 1 de 3 (Quadro 1): ok; desconecte-o.");
+        said.Until("Linha 2 (Quadro 1): ok; desconecte-o.");
         Change(simulator, SIGUSR1);
-        said.Until("Equipamento 2 de 3 (Quadro 2): conecte-o");
+        said.Until(Connect(3, "Quadro 2"));
         Change(simulator, SIGUSR2);
         said.Until("Gravando configurações...");
         kv38t.Signal(SIGINT);
@@ -84,10 +85,10 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
     LineStream said;
     ChildProcess rerun(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
     said.WriterStarted();
-    said.Until("Equipamento 1 de 3 (Quadro 1): já feito (ok no relatório); pulado.");
-    said.Until("Equipamento 2 de 3 (Quadro 2): ok; desconecte-o.");
+    said.Until("Linha 2 (Quadro 1): já feita (ok no relatório); pulada.");
+    said.Until("Linha 3 (Quadro 2): ok; desconecte-o.");
     Change(simulator, SIGUSR1);
-    said.Until("Equipamento 3 de 3 (Quadro 3): conecte-o");
+    said.Until(Connect(4, "Quadro 3"));
     Change(simulator, SIGUSR2);
     EXPECT_EQ(rerun.Wait().status, 0);
 

@@ -57,9 +57,9 @@ TEST(CommissionRun, ThreeDevicesOneAfterAnotherEachSetVerifiedRestartedAndReport
     Line line;
     sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
     CuedRun run;
-    run.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
-                 { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
-                 { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+    run.cues = { { Connect(2, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { Connect(4, "Quadro 3"), 0, line.Plugs(d3) },
                  { "desconecte-o", 0, line.Unplugs() } };
     const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 0) << result.err;
@@ -95,13 +95,13 @@ TEST(CommissionRun, ThreeDevicesOneAfterAnotherEachSetVerifiedRestartedAndReport
                                  "Baudrate_plano;Baudrate_depois;DeviceID_antes;DeviceID_plano;DeviceID_depois;"
                                  "StationAddress_antes;StationAddress_plano;StationAddress_depois;MaxMaster_antes;"
                                  "MaxMaster_plano;MaxMaster_depois;resultado;causa\r\n"));
-    EXPECT_NE(result.err.find("Equipamento 3 de 3 (Quadro 3): ok.\nPlano concluído"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Linha 4 (Quadro 3): ok.\nPlano concluído"), std::string::npos) << result.err;
 }
 
-// After its restart a device keeps silent for a while: the line is quiet
-// twice and the next row begins, then the same device answers again. It
-// holds the previous row's values, so it is not taken for the next device;
-// nor where the next row's planned values are the same as its own.
+// After its restart a device keeps silent for a while, then answers again.
+// It holds the block it was left with, so it is known as the done row's
+// device, and not taken for the next one, nor where the next row's planned
+// values are the same as its own: the run asks again to take it off.
 TEST(CommissionRun, ADeviceAnsweringAgainAfterItsRestartIsNotTakenForTheNextRow)
 {
     const struct {
@@ -123,17 +123,20 @@ TEST(CommissionRun, ADeviceAnsweringAgainAfterItsRestartIsNotTakenForTheNextRow)
         slow.restartSilence = std::chrono::milliseconds(4000);
         sim::SimulatedDevice d1(slow), d2(TypicalB());
         CuedRun run;
-        run.cues = { { Connect(1, 2, "A"), 1, line.Plugs(d1) },
-                     { "já é a linha 2", 0, line.Unplugs() },
-                     { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+        // The request for row B: with the done device on the line, without
+        // it while it restarts, with it once it answers again, without it.
+        const std::string takeOff = " (tire antes o da linha 2).";
+        run.cues = { { Connect(2, "A"), 1, line.Plugs(d1) },
+                     { takeOff, 2, line.Unplugs() },
+                     { Connect(3, "B"), 4, line.Plugs(d2) } };
         const CliResult result = run(Args(line, plan));
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.err.find("Equipamento 1 de 2 (A): ok; desconecte-o.\n" + Connect(2, 2, "B")),
+        const std::string ask = Connect(3, "B") + " à porta " + line.pty.PortPath();
+        EXPECT_NE(result.err.find("Linha 2 (A): ok; desconecte-o.\n" + ask + takeOff + "\n" + ask + ".\n" + ask
+                                  + takeOff + "\n"),
                   std::string::npos)
             << result.err;
-        EXPECT_NE(result.err.find("O equipamento na porta já é a linha 2 (A), feita: deixado como está; desconecte-o."),
-                  std::string::npos)
-            << result.err;
+        EXPECT_EQ(result.err.find("já é a linha"), std::string::npos) << result.err;
         // Restarted once, saved once: after its restart it was read, never written.
         EXPECT_EQ(d1.SaveCount(), 1);
         EXPECT_EQ(d1.RestartCount(), 1);
@@ -176,11 +179,11 @@ TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)
         Line line;
         sim::SimulatedDevice d1(TypicalB()), foreign(c.foreign), d2(TypicalB());
         CuedRun run;
-        run.cues = { { Connect(1, 2, "A"), 0, line.Plugs(d1) },
+        run.cues = { { Connect(2, "A"), 0, line.Plugs(d1) },
                      { "desconecte-o", 0, line.Unplugs() },
-                     { Connect(2, 2, "B"), 1, line.Plugs(foreign) },
+                     { Connect(3, "B"), 1, line.Plugs(foreign) },
                      { "não é deste plano", 0, line.Unplugs() },
-                     { Connect(2, 2, "B"), 2, line.Plugs(d2) } };
+                     { Connect(3, "B"), 2, line.Plugs(d2) } };
         const CliResult result = run(Args(line, plan));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.err.find("Na porta há um equipamento que não é deste plano " + c.named), std::string::npos)
@@ -207,9 +210,10 @@ TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
             line.pty.Unplug();
     });
     CuedRun run;
-    run.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
-                 { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
-                 { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+    // Device three goes in once device two has left, as the run asks.
+    run.cues = { { Connect(2, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { Connect(4, "Quadro 3") + " à porta " + line.pty.PortPath() + ".", 0, line.Plugs(d3) },
                  { "ok; desconecte-o", 0, line.Unplugs() },
                  { "falhou; desconecte-o", 0, [failedSaid] { *failedSaid = true; } } };
     const CliResult result = run(Args(line, plan));
@@ -275,8 +279,7 @@ TEST(CommissionRun, ARerunSkipsDoneRowsAndRefusesDoneRowsWhosePlanChanged)
 
     const CliResult again = one.Run();
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.err.find("Equipamento 1 de 1 (A): já feito (ok no relatório); pulado."), std::string::npos)
-        << again.err;
+    EXPECT_NE(again.err.find("Linha 2 (A): já feita (ok no relatório); pulada."), std::string::npos) << again.err;
     EXPECT_EQ(one.device.SaveCount(), 1);
 
     WritePlan(one.plan, "label;DeviceID\nA;111\n");
@@ -366,10 +369,10 @@ TEST(CommissionRun, AStopWhileWaitingForADeviceEndsWith130AndNoRow)
     auto stop = std::make_shared<std::atomic<bool>>(false);
     CuedRun run;
     run.stopRequested = [stop] { return stop->load(); };
-    run.cues = { { "conecte-o", 0, [stop] { *stop = true; } } };
+    run.cues = { { "conecte o equipamento", 0, [stop] { *stop = true; } } };
     const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 130);
-    EXPECT_NE(result.err.find("Interrompido à espera do equipamento 1 de 1"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Interrompido à espera do equipamento da linha 2;"), std::string::npos) << result.err;
     EXPECT_TRUE(ReportRows(folder / "plano-relatorio.csv").empty());
 }
 
@@ -389,9 +392,9 @@ TEST(CommissionRun, OnATerminalTheWaitingLineTellsHowLongTheRunHasWaited)
         return run(Args(line, plan));
     }();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(
-        result.err.find("\rEquipamento 1 de 1 (A): conecte-o à porta " + line.pty.PortPath() + ". (esperando há 0:02)"),
-        std::string::npos)
+    EXPECT_NE(result.err.find("\rLinha 2 (A): conecte o equipamento à porta " + line.pty.PortPath()
+                              + ". (esperando há 0:02)"),
+              std::string::npos)
         << result.err;
 }
 
@@ -415,5 +418,5 @@ TEST(CommissionRun, TraceTimesCountFromTheStartOfTheRun)
             polls.push_back(std::stod(text));
     ASSERT_GE(polls.size(), 3u) << result.err;
     EXPECT_TRUE(std::is_sorted(polls.begin(), polls.end())) << result.err;
-    EXPECT_GE(polls[2], 1.9) << result.err;
+    EXPECT_GE(polls.back(), 2.1) << result.err;
 }

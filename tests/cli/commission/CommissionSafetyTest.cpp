@@ -83,15 +83,18 @@ TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
         Line line;
         sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB()), other(TypicalB());
         d2.AddFault(c.fault);
+        // Device three goes in once device two has left, as the run asks: a
+        // device that failed is known only by what it answers, which a
+        // device plugged in its place at once would answer too.
         CuedRun first;
-        first.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
-                       { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
-                       { Connect(3, 3, "Quadro 3"), 0, line.Plugs(d3) },
+        first.cues = { { Connect(2, "Quadro 1"), 0, line.Plugs(d1) },
+                       { Connect(3, "Quadro 2"), 0, line.Plugs(d2) },
+                       { Connect(4, "Quadro 3") + " à porta " + line.pty.PortPath() + ".", 0, line.Plugs(d3) },
                        { "desconecte-o", 0, line.Unplugs() } };
         const CliResult failed = first(Args(line, plan));
         EXPECT_EQ(failed.status, 1) << failed.err;
         EXPECT_EQ(d2.SaveCount(), c.saves);
-        EXPECT_TRUE(Says(failed, "Linhas com falha: 3 (Quadro 2).")) << failed.err;
+        EXPECT_TRUE(Says(failed, "Com falha: linha 3 (Quadro 2).")) << failed.err;
         const auto rows = ReportRows(folder / "plano-relatorio.csv");
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[1].at("resultado"), c.result);
@@ -101,9 +104,9 @@ TEST(CommissionSafety, ARerunNeverWritesADoneRowsDeviceAsAnotherRow)
         // row's values comes before row 2's own.
         CuedRun rerun;
         rerun.cues = { { "já é a linha 4 (Quadro 3)", 0, line.Unplugs() },
-                       { "Equipamento 2 de 3 (Quadro 2): gravado numa execução anterior", 1, line.Plugs(other) },
+                       { "Linha 3 (Quadro 2): gravado numa execução anterior", 1, line.Plugs(other) },
                        { "Nenhuma linha livre", 1, line.Unplugs() },
-                       { "Equipamento 2 de 3 (Quadro 2): gravado numa execução anterior", 2, line.Plugs(d2) } };
+                       { "Linha 3 (Quadro 2): gravado numa execução anterior", 2, line.Plugs(d2) } };
         const CliResult again = rerun(Args(line, plan));
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(other.SaveCount(), 0);
@@ -130,15 +133,15 @@ TEST(CommissionSafety, ADeviceHoldingAReservedRowsValuesIsCheckedAsThatRowBefore
     sim::SimulatedDevice a1(AllKinds[3].Settings()), b1(AllKinds[3].Settings());
     b1.AddFault({ sim::FaultKind::NoAnswer, 'R', 6 });
     CuedRun first;
-    first.cues = { { Connect(1, 2, "A1"), 0, line.Plugs(a1) },
-                   { Connect(2, 2, "B1"), 0, line.Plugs(b1) },
+    first.cues = { { Connect(2, "A1"), 0, line.Plugs(a1) },
+                   { Connect(3, "B1"), 0, line.Plugs(b1) },
                    { "desconecte-o", 0, line.Unplugs() } };
     const CliResult failed = first(Args(line, plan));
     EXPECT_EQ(failed.status, 1) << failed.err;
     ASSERT_EQ(ReportRows(folder / "plano-relatorio.csv").back().at("resultado"), "falhou-depois-de-salvar");
 
     CuedRun rerun;
-    rerun.cues = { { "Equipamento 2 de 2 (B1): gravado numa execução anterior", 0, line.Plugs(b1) } };
+    rerun.cues = { { "Linha 3 (B1): gravado numa execução anterior", 0, line.Plugs(b1) } };
     const CliResult again = rerun(Args(line, plan));
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_FALSE(Says(again, "outros valores")) << again.err;
@@ -158,10 +161,10 @@ TEST(CommissionSafety, ADoneDevicePluggedBackIsNamedAndLeftAlone)
     Line line;
     sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
     CuedRun run;
-    run.cues = { { Connect(1, 3, "Quadro 1"), 0, line.Plugs(d1) },
-                 { Connect(2, 3, "Quadro 2"), 0, line.Plugs(d2) },
-                 { Connect(3, 3, "Quadro 3"), 1, line.Plugs(d1) },
-                 { Connect(3, 3, "Quadro 3"), 2, line.Plugs(d3) },
+    run.cues = { { Connect(2, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { Connect(4, "Quadro 3"), 1, line.Plugs(d1) },
+                 { Connect(4, "Quadro 3"), 2, line.Plugs(d3) },
                  { "desconecte-o", 0, line.Unplugs() } };
     const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 0) << result.err;
@@ -187,9 +190,9 @@ TEST(CommissionSafety, ADeviceHoldingADoneRowsDeviceIdIsLeftAlone)
                                                  "DeviceID;StationAddress\n101;5\n102;6\n"));
     sim::SimulatedDevice earlier(Holding(101, 9)), d2(TypicalB());
     CuedRun rerun;
-    rerun.cues = { { "conecte-o à porta", 1, line.Plugs(earlier) },
+    rerun.cues = { { "conecte o equipamento à porta", 1, line.Plugs(earlier) },
                    { "já é a linha 2", 0, line.Unplugs() },
-                   { "conecte-o à porta", 2, line.Plugs(d2) } };
+                   { "conecte o equipamento à porta", 2, line.Plugs(d2) } };
     const CliResult result = rerun(Args(line, plan));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(earlier.SaveCount(), 0);
@@ -232,7 +235,7 @@ TEST(CommissionSafety, AReportThatCannotTakeTheInProgressLineStopsTheRunBeforeTh
     FileSizeLimit disk;
     disk.Set(before.size() + 20);
     CuedRun run;
-    run.cues = { { Connect(2, 2, "B"), 0, line.Plugs(d2) } };
+    run.cues = { { Connect(3, "B"), 0, line.Plugs(d2) } };
     const CliResult result = run(Args(line, plan, { "--no-history" }));
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_TRUE(Says(result,
@@ -257,7 +260,7 @@ TEST(CommissionSafety, ADeviceDoneWithoutItsLastLineIsTheRowsDeviceForTheNextRun
     sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), other(TypicalB());
     std::unique_ptr<FileSizeLimit> disk;
     CuedRun run;
-    run.cues = { { Connect(1, 2, "A"), 0,
+    run.cues = { { Connect(2, "A"), 0,
                    [&] {
                        line.pty.Plug(d1);
                        disk = std::make_unique<FileSizeLimit>();
@@ -279,7 +282,7 @@ TEST(CommissionSafety, ADeviceDoneWithoutItsLastLineIsTheRowsDeviceForTheNextRun
     // Device one is still on the line: it is row 2's, verified and set again;
     // a device that holds no values of the plan gets row 3.
     CuedRun rerun;
-    rerun.cues = { { "desconecte-o", 0, line.Unplugs() }, { Connect(2, 2, "B"), 0, line.Plugs(d2) } };
+    rerun.cues = { { "desconecte-o", 0, line.Unplugs() }, { Connect(3, "B"), 0, line.Plugs(d2) } };
     const CliResult again = rerun(Args(line, plan, { "--no-history" }));
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
@@ -305,7 +308,7 @@ TEST(CommissionSafety, ALastLineCutByACrashIsSetAsideAndTheRunGoesOn)
     std::ofstream(report, std::ios::app | std::ios::binary) << "2026-12-15 10:00:00;3;B;;/dev/tty";
 
     CuedRun rerun;
-    rerun.cues = { { Connect(2, 2, "B"), 0, line.Plugs(d2) } };
+    rerun.cues = { { Connect(3, "B"), 0, line.Plugs(d2) } };
     const CliResult result = rerun(Args(line, plan, { "--no-history" }));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(Says(result,
@@ -330,7 +333,7 @@ TEST(CommissionSafety, ASecondRunOnTheSameReportIsRefusedAtOnceNamingItsHolder)
     CuedRun first;
     std::atomic<bool> done = false;
     first.stopRequested = [&done] { return done.load(); };
-    first.cues = { { "conecte-o", 1, [&] {
+    first.cues = { { "conecte o equipamento", 1, [&] {
                         second = RunProcess(KV38T_CLI, { "-p", "/dev/kv38t-no-port", "commission", plan.string() });
                         done = true;
                     } } };

@@ -37,11 +37,13 @@ void Technician::Heed(const std::string& line)
         Unplug(line);
         return;
     }
-    const std::string ask = "Equipamento ";
+    // "Linha 3 (Q2): conecte o equipamento ...": the plan's row in the
+    // file's line 3, the header being line 1.
+    const std::string ask = "Linha ";
     const auto at = line.find(ask);
-    if (at == std::string::npos || line.find(": conecte-o") == std::string::npos)
+    if (at == std::string::npos || line.find(": conecte o equipamento") == std::string::npos)
         return;
-    Plug(std::stoul(line.substr(at + ask.size())) - 1, line);
+    Plug(std::stoul(line.substr(at + ask.size())) - 2, line);
 }
 
 void Technician::Plug(std::size_t row, const std::string& line)

@@ -8,9 +8,9 @@
 #include <vector>
 
 // A technician in front of one or more adapters: when kv38t asks for the
-// device of a row, plugs that row's device into the first free port the
-// request names; when it says to disconnect the device on a port (or on
-// the only one), unplugs it there.
+// device of a row, plugs that row's device into the first port the request
+// names that has none; when it says to disconnect the device on a port (or
+// on the only one), unplugs it there.
 class Technician {
 public:
     // Both are borrowed; devices[k] is the device of the plan's row k+1.

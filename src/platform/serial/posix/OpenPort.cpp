@@ -53,6 +53,7 @@ const char* const SerialPort::DefaultLockFolder = "/run/lock";
 
 SerialPort::OpenPort::OpenPort(const SerialPort& port)
     : lock_(port.LockFolder())
+    , readTotal_(port.ReadTotal())
 {
     // On every failure below, the port's lock goes with this object's parts.
     const std::string path = DevicePath(port.PortName());
@@ -91,9 +92,15 @@ std::size_t SerialPort::OpenPort::Write(const std::uint8_t* data, std::size_t co
     return DirectedWrite(line, direction_.Mode(), data, count);
 }
 
+void SerialPort::OpenPort::DiscardInput()
+{
+    if (tcflush(fd_, TCIFLUSH) != 0)
+        throw SerialPortError::TransferFailed("read from", errno);
+}
+
 std::size_t SerialPort::OpenPort::Read(std::uint8_t* buffer, std::size_t max)
 {
-    const auto end = Clock::now() + SerialTimeouts::ReadTotal;
+    const auto end = Clock::now() + readTotal_;
     std::size_t received = 0;
     Clock::time_point lastByte;
     while (received < max) {

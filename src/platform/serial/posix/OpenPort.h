@@ -21,10 +21,13 @@ public:
     DirectionMode Direction() const noexcept { return direction_.Mode(); }
     std::size_t Write(const std::uint8_t* data, std::size_t count);
     std::size_t Read(std::uint8_t* buffer, std::size_t max);
+    void SetReadTotal(std::chrono::milliseconds total) { readTotal_ = total; }
+    void DiscardInput();
 
 private:
     PortLock lock_;
     int fd_ = -1;
+    std::chrono::milliseconds readTotal_;
     // The settings the terminal had, given back on closing.
     termios found_ {};
     Rs485Direction direction_;

@@ -35,12 +35,12 @@ void SetLineSettings(DCB& dcb)
 
 // Total read timeout with no per-byte part, and a read ends once bytes have
 // stopped coming for the interval.
-COMMTIMEOUTS Timeouts()
+COMMTIMEOUTS Timeouts(std::chrono::milliseconds readTotal)
 {
     COMMTIMEOUTS t {};
     t.ReadIntervalTimeout = Milliseconds(SerialTimeouts::ReadInterval);
     t.ReadTotalTimeoutMultiplier = 0;
-    t.ReadTotalTimeoutConstant = Milliseconds(SerialTimeouts::ReadTotal);
+    t.ReadTotalTimeoutConstant = Milliseconds(readTotal);
     t.WriteTotalTimeoutMultiplier = Milliseconds(SerialTimeouts::WritePerByte);
     t.WriteTotalTimeoutConstant = Milliseconds(SerialTimeouts::WriteConstant);
     return t;
@@ -48,15 +48,21 @@ COMMTIMEOUTS Timeouts()
 
 }
 
-DWORD ApplyLineSettings(HANDLE port)
+DWORD ApplyLineSettings(HANDLE port, std::chrono::milliseconds readTotal)
 {
     DCB dcb {};
     dcb.DCBlength = sizeof dcb;
-    COMMTIMEOUTS timeouts = Timeouts();
+    COMMTIMEOUTS timeouts = Timeouts(readTotal);
     if (!SetupComm(port, QueueSize, QueueSize) || !GetCommState(port, &dcb))
         return GetLastError();
     SetLineSettings(dcb);
     if (!SetCommState(port, &dcb) || !SetCommTimeouts(port, &timeouts))
         return GetLastError();
     return 0;
+}
+
+DWORD ApplyReadTotal(HANDLE port, std::chrono::milliseconds readTotal)
+{
+    COMMTIMEOUTS timeouts = Timeouts(readTotal);
+    return SetCommTimeouts(port, &timeouts) ? 0 : GetLastError();
 }

@@ -46,7 +46,7 @@ SerialPort::OpenPort::OpenPort(const SerialPort& port)
     if (!GetCommState(handle_, &found_) || !GetCommTimeouts(handle_, &foundTimeouts_))
         error = GetLastError();
     if (error == 0)
-        error = ApplyLineSettings(handle_);
+        error = ApplyLineSettings(handle_, port.ReadTotal());
     if (error != 0) {
         CloseHandle(handle_);
         throw SerialPortError::OpenFailed(static_cast<int>(error));
@@ -74,6 +74,18 @@ std::size_t SerialPort::OpenPort::Write(const std::uint8_t* data, std::size_t co
     }
     direction_.EndTransmit(handle_, written);
     return written;
+}
+
+void SerialPort::OpenPort::SetReadTotal(std::chrono::milliseconds total)
+{
+    if (const DWORD error = ApplyReadTotal(handle_, total))
+        throw SerialPortError::TransferFailed("read from", static_cast<int>(error));
+}
+
+void SerialPort::OpenPort::DiscardInput()
+{
+    if (!PurgeComm(handle_, PURGE_RXCLEAR))
+        throw SerialPortError::TransferFailed("read from", LastError());
 }
 
 std::size_t SerialPort::OpenPort::Read(std::uint8_t* buffer, std::size_t max)

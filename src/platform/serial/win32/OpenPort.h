@@ -19,6 +19,8 @@ public:
     DirectionMode Direction() const noexcept { return direction_.Mode(); }
     std::size_t Write(const std::uint8_t* data, std::size_t count);
     std::size_t Read(std::uint8_t* buffer, std::size_t max);
+    void SetReadTotal(std::chrono::milliseconds total);
+    void DiscardInput();
 
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
