@@ -15,7 +15,9 @@ import shutil
 import sys
 import tempfile
 
-import calc
+# The shared module is read from the source tree, which gets no cache.
+sys.dont_write_bytecode = True
+import calc  # noqa: E402
 
 # Calc's text filter: tabs between fields, '"' around them, Unicode
 # (UTF-16), from line 1.

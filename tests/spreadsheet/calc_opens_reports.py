@@ -16,7 +16,9 @@ import shutil
 import sys
 import tempfile
 
-import calc
+# The shared module is read from the source tree, which gets no cache.
+sys.dont_write_bytecode = True
+import calc  # noqa: E402
 
 LABELS = [
     '=HYPERLINK("http://exemplo";"clique")',
