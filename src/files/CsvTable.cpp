@@ -55,7 +55,7 @@ private:
             ++at_; // the separator
         }
         if (!AllEmpty(fields))
-            records_.push_back({ number_, std::move(fields) });
+            records_.push_back({ number_, std::move(fields), start_ });
     }
 
     std::string ReadField()

@@ -11,7 +11,7 @@
 // record on its own line (LF or CRLF), a field in double quotes free to hold
 // separators, line ends and doubled quotes ("a;b", "say ""hi""").
 struct CsvTable {
-    // The separator of the first record: ';' or ','.
+    // The separator given, else that of the first record: ';' or ','.
     char separator = ';';
     // Each record and its number, counted from 1 for the first; records
     // whose fields are all empty (a spreadsheet's blank rows) are left out
@@ -19,6 +19,8 @@ struct CsvTable {
     struct Record {
         int number;
         std::vector<std::string> fields;
+        // Where the record begins in the text, in bytes.
+        std::size_t offset;
     };
     std::vector<Record> records;
 };

@@ -7,10 +7,10 @@
 #include <string_view>
 
 // A file held for one program's use as long as the object lives, created
-// when it is missing, read whole and added to at its end. Another program
-// that asks for it meanwhile is refused at once (an flock on Linux, a
-// share that lets others only read on Windows, where a spreadsheet that
-// holds the file open keeps it from being had at all).
+// when it is missing, read whole, added to at its end and replaced whole.
+// Another program that asks for it meanwhile is refused at once (an flock
+// on Linux, a share that lets others only read on Windows, where a
+// spreadsheet that holds the file open keeps it from being had at all).
 class ExclusiveFile {
 public:
     // Raises FileInUse when another program holds it, FileError otherwise.
@@ -28,7 +28,22 @@ public:
     void Append(std::string_view bytes);
     // Keeps the first size bytes alone, brought to the disk.
     void CutTo(std::uint64_t size);
+    // Puts content in the file's place, so that the file holds either what
+    // it held or all of content, also after a crash: a new file beside it
+    // is written, brought to the disk and renamed into place, then its
+    // folder brought to the disk. The new file is held from before the
+    // rename on. On Linux the old one is held until after it, so that no
+    // other program gets either; on Windows, where a file that is open
+    // cannot be renamed over, the old one is let go just before, and a
+    // program that opens it in that moment keeps the rename from happening.
+    // Raises FileError with the system's text, the file as it was and still
+    // held; FileInUse where another program took it in that moment on
+    // Windows, and it is theirs. Where only the folder could not be brought
+    // to the disk, FileError comes after the rename: the file holds content,
+    // and a crash may bring back what it held.
+    void Replace(std::string_view content);
 
 private:
+    std::filesystem::path path_;
     std::intptr_t file_;
 };

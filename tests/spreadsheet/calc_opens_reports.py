@@ -4,7 +4,8 @@
 report made on three simulated devices at once, with texts from the plan
 and a device that a spreadsheet would take for formulas, and the history's
 index beside it. No cell may be a formula, every value must sit in its
-column, and accents must survive.
+column, accents must survive, and the finished report shows one row per
+device.
 
 Usage: calc_opens_reports.py KV38T KV38T_SIM
 Exit status 0 when every check holds; 77 (skipped) without LibreOffice."""
@@ -12,19 +13,12 @@ Exit status 0 when every check holds; 77 (skipped) without LibreOffice."""
 import csv
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
-import xml.etree.ElementTree as ET
 
-NS = {
-    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
-    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
-}
-# Calc's CSV filter: ";" between fields, '"' around them, UTF-8, from line
-# 1, ..., and the 13th token: evaluate formulas.
-CSV_FILTER = "CSV:59,34,76,1,,1033,false,true,false,false,false,-1,true"
+# The shared module is read from the source tree, which gets no cache.
+sys.dont_write_bytecode = True
+import calc  # noqa: E402
 
 LABELS = [
     '=HYPERLINK("http://exemplo";"clique")',
@@ -34,12 +28,7 @@ LABELS = [
 NOTES = ["=1+1", "@SUM(A1:A2)", "-nota"]
 VERSION = "=2+3"
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
+check = calc.Checks()
 
 
 def plan_text():
@@ -50,63 +39,12 @@ def plan_text():
     return "\r\n".join(rows) + "\r\n"
 
 
-def wait_for(path):
-    for _ in range(500):
-        if os.path.islink(path):
-            return
-        time.sleep(0.01)
-    raise SystemExit(f"no {path}")
-
-
-def paragraph_text(element):
-    """A text:p as text: ODF keeps tabs, runs of blanks and line breaks as
-    elements of their own."""
-    text = element.text or ""
-    for child in element:
-        tag = child.tag.split("}")[1]
-        if tag == "tab":
-            text += "\t"
-        elif tag == "s":
-            text += " " * int(child.get(f"{{{NS['text']}}}c", "1"))
-        elif tag == "line-break":
-            text += "\n"
-        else:
-            text += paragraph_text(child)
-        text += child.tail or ""
-    return text
-
-
-def cells_of(fods):
-    """Every row as a list of (text, formula) by column, repeated cells
-    spread out."""
-    rows = []
-    for row in ET.parse(fods).iter(f"{{{NS['table']}}}table-row"):
-        cells = []
-        for cell in row.findall("table:table-cell", NS):
-            text = "\n".join(paragraph_text(p) for p in cell.findall("text:p", NS))
-            formula = cell.get(f"{{{NS['table']}}}formula")
-            repeated = int(cell.get(f"{{{NS['table']}}}number-columns-repeated", "1"))
-            cells.extend([(text, formula)] * min(repeated, 64))
-        rows.append(cells)
-    return rows
-
-
-def open_in_calc(csv_path, work):
-    out = os.path.join(work, "calc")
-    profile = "file://" + os.path.join(work, "profile")
-    subprocess.run(
-        ["soffice", f"-env:UserInstallation={profile}", "--headless", f"--infilter={CSV_FILTER}",
-         "--convert-to", "fods", "--outdir", out, csv_path],
-        check=True, capture_output=True, timeout=180)
-    return cells_of(os.path.join(out, os.path.splitext(os.path.basename(csv_path))[0] + ".fods"))
-
-
 def check_table(name, csv_path, work):
     """Calc shows exactly the fields the file holds, each as text where the
     tool guarded it, none as a formula."""
     with open(csv_path, encoding="utf-8-sig", newline="") as f:
         expected = list(csv.reader(f, delimiter=";"))
-    shown = open_in_calc(csv_path, work)
+    shown = calc.open_in_calc(csv_path, work)
     check(len(shown) >= len(expected), f"{name}: Calc shows {len(shown)} rows, the file has {len(expected)}")
     for r, fields in enumerate(expected):
         row = shown[r] if r < len(shown) else []
@@ -122,34 +60,25 @@ def check_table(name, csv_path, work):
 
 def main():
     kv38t, simulator = sys.argv[1], sys.argv[2]
-    if shutil.which("soffice") is None:
-        print("LibreOffice Calc is not installed (scripts/install-deps installs it)")
-        return 77
+    missing = calc.calc_missing()
+    if missing:
+        print(missing)
+        return calc.SKIPPED
     work = tempfile.mkdtemp(prefix="kv38t-calc-")
-    sims = []
     try:
-        ports = []
-        for i in range(3):
-            port = os.path.join(work, f"tty{i}")
-            sims.append(subprocess.Popen([simulator, "--link", port, "--version", VERSION],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            ports.append(port)
-        for port in ports:
-            wait_for(port)
-        plan = os.path.join(work, "plano.csv")
-        with open(plan, "w", encoding="utf-8", newline="") as f:
-            f.write(plan_text())
-        env = dict(os.environ, KV38T_HISTORY=os.path.join(work, "historico"))
-        args = [kv38t]
-        for port in ports:
-            args += ["-p", port]
-        run = subprocess.run(args + ["commission", plan], env=env, capture_output=True, text=True, timeout=120)
+        with calc.Devices(simulator, work, 3, ["--version", VERSION]) as devices:
+            plan = os.path.join(work, "plano.csv")
+            with open(plan, "w", encoding="utf-8", newline="") as f:
+                f.write(plan_text())
+            run = calc.commission(kv38t, devices.ports, plan, work)
         check(run.returncode == 0, f"commission ended with {run.returncode}: {run.stderr}")
 
         report, shown = check_table("report", os.path.join(work, "plano-relatorio.csv"), work)
         header = report[0]
         rows = [dict(zip(header, fields)) for fields in report[1:] if fields[header.index("resultado")] == "ok"]
         check(len(rows) == 3, f"the report has {len(rows)} rows done, not 3")
+        check(len(calc.filled(shown)) == 4,
+              f"Calc shows {len(calc.filled(shown))} rows of the finished report, not the header and 3 devices")
         for row in rows:
             i = int(row["linha"]) - 2
             check(row["label"] in (LABELS[i], "'" + LABELS[i]), f"label {row['label']!r} for {LABELS[i]!r}")
@@ -161,13 +90,8 @@ def main():
               "the accented label did not come through Calc as it is")
         check_table("history", os.path.join(work, "historico", "historico.csv"), work)
     finally:
-        for sim in sims:
-            sim.terminate()
-            sim.wait()
         shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    return check.status()
 
 
 if __name__ == "__main__":

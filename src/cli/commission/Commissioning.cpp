@@ -2,6 +2,7 @@
 
 #include "cli/commission/PortWorker.h"
 #include "cli/invocation/ExitStatus.h"
+#include "files/FileError.h"
 #include "files/FilePaths.h"
 
 #include <algorithm>
@@ -43,6 +44,14 @@ int Commissioning::Run()
             thread.join();
     }
     context_.StopAsking();
+    try {
+        context_.report.Finish();
+    } catch (const FileError& e) {
+        context_.console.Tell(
+            "Nota: o relatório não pôde ser reescrito com uma linha por equipamento (" + std::string(e.what())
+            + "); ele pode ter também a linha em-andamento dos equipamentos desta execução, e vale "
+              "assim: conta a última linha de cada linha do plano. A próxima execução tenta de novo.");
+    }
     const bool stopped = std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.Stopped(); });
     const bool failed = std::any_of(workers.begin(), workers.end(), [](const PortWorker& w) { return w.Failed(); });
     const auto results = context_.book.Results();

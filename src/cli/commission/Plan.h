@@ -26,6 +26,7 @@ struct PlanRow {
 // each of the plan's parameters, all of one variant.
 struct Plan {
     std::string_view model;
+    // ';', ',' or a tab.
     char separator = ';';
     // The parameter columns, in the file's order.
     std::vector<const Parameter*> parameters;

@@ -38,11 +38,37 @@ void TakeSeparatorLine(PlanText& text)
     text.utf8.erase(0, rest.empty() ? 5 : 5 + rest.find('\n') + 1);
 }
 
+// No one types a tab into a spreadsheet's cell: one between the header's
+// cells is the separator, unless the file is one that spreadsheets save
+// with ';' or ',' and a person typed a tab as a blank.
+void TakeTabSeparator(PlanText& text)
+{
+    bool tab = false;
+    bool other = false;
+    bool quoted = false;
+    for (const char c : text.utf8) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == '\n')
+            break;
+        else if (c == '\t')
+            tab = true;
+        else if (c == ';' || c == ',')
+            other = true;
+    }
+    if (tab && (text.encoding == PlanEncoding::Utf16 || !other))
+        text.separator = '\t';
+}
+
 }
 
 PlanText DecodePlanText(std::string_view bytes)
 {
     PlanText text = Decoded(bytes);
     TakeSeparatorLine(text);
+    if (!text.separator)
+        TakeTabSeparator(text);
     return text;
 }

@@ -18,8 +18,11 @@ enum class PlanEncoding {
 struct PlanText {
     std::string utf8;
     PlanEncoding encoding = PlanEncoding::Utf8;
-    // The separator a first line "sep=;" or "sep=," named, as Excel writes
-    // it; that line is no longer in the text.
+    // The separator the file's form names: a first line "sep=;" or "sep=,",
+    // as Excel writes it (that line is no longer in the text); or the tab,
+    // where the header holds one outside quotes and the file is UTF-16, as
+    // spreadsheets save "Unicode text", or the header holds neither ';' nor
+    // ','. None where the header's own ';' or ',' decides.
     std::optional<char> separator;
 };
 

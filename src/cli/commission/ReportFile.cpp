@@ -5,6 +5,7 @@
 #include "files/CsvTable.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
+#include "text/PrintableText.h"
 
 #include <algorithm>
 
@@ -24,6 +25,51 @@ std::string Differs(const std::string& what, const std::string& planned, const s
         + " no relatório";
 }
 
+// What a report's line says of a plan's row.
+struct LineOfRow {
+    int row;
+    RowResult result;
+};
+
+// None for a line that is no report line.
+std::optional<LineOfRow> ReadLine(const std::vector<std::string>& fields, const std::vector<std::string>& header)
+{
+    if (fields.size() != header.size())
+        return std::nullopt;
+    const auto result = ResultNamed(fields[IndexOf(header, "resultado")]);
+    const std::string& row = fields[IndexOf(header, "linha")];
+    if (!result || row.empty() || row.find_first_not_of("0123456789") != std::string::npos || row.size() > 9)
+        return std::nullopt;
+    return LineOfRow { std::stoi(row), *result };
+}
+
+// Whether what follows a report's whole lines holds a whole report line of
+// its own after a line break: a line cut short by a crash is the last one
+// alone, and this is a quote left open further up instead.
+bool HoldsAWholeLine(std::string_view rest, char separator, const std::vector<std::string>& header)
+{
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos;) {
+        const std::size_t begin = end + 1;
+        end = rest.find('\n', begin);
+        if (end == std::string_view::npos)
+            break;
+        // A line that is no record on its own is part of a longer one.
+        try {
+            const CsvTable line = ReadCsv(rest.substr(begin, end + 1 - begin), separator);
+            if (line.records.size() == 1 && ReadLine(line.records.front().fields, header))
+                return true;
+        } catch (const CsvError&) {
+        }
+    }
+    return false;
+}
+
+// A device's text on one line of the report, whatever it holds.
+std::string DeviceCell(std::string_view text)
+{
+    return GuardedCell(Printable(text));
+}
+
 UsageError NotThisPlans(const std::filesystem::path& path)
 {
     return UsageError("o relatório " + PathText(path)
@@ -37,7 +83,7 @@ ReportFile::ReportFile(const std::filesystem::path& path, const Plan& plan)
     : path_(path)
     , file_(path)
     , model_(plan.model)
-    , separator_(plan.separator)
+    , separator_(ReportSeparator(plan.separator))
     , notes_(plan.notes)
 {
     std::string bytes;
@@ -46,10 +92,14 @@ ReportFile::ReportFile(const std::filesystem::path& path, const Plan& plan)
     } catch (const FileError& e) {
         throw UsageError("o relatório " + PathText(path) + " não pode ser lido: " + e.what());
     }
-    // A line is whole once its line end is written: what follows the last
-    // one is what a crash or a pulled plug cut short.
-    const std::size_t whole = bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1;
-    const std::string head = std::string(Utf8ByteOrderMark) + CsvRecord(Header(), separator_);
+    // A line is whole once its line end is written, and a line end inside
+    // quotes is part of a cell: what follows the last whole line is what a
+    // crash or a pulled plug cut short.
+    const std::vector<std::string> header = Header();
+    std::size_t whole = WholeRecordsEnd(bytes, separator_);
+    if (HoldsAWholeLine(std::string_view(bytes).substr(whole), separator_, header))
+        whole = bytes.size();
+    const std::string head = std::string(Utf8ByteOrderMark) + CsvRecord(header, separator_);
     if (whole == 0 && !head.starts_with(bytes))
         throw NotThisPlans(path);
     if (whole > 0)
@@ -89,8 +139,8 @@ void ReportFile::Add(const ReportRow& row)
     std::vector<std::string> fields { row.when, std::to_string(row.row), GuardedCell(row.label),
                                       GuardedCell(row.segment), GuardedCell(row.port) };
     if (row.identity) {
-        fields.push_back(GuardedCell(row.identity->Modelo));
-        fields.push_back(GuardedCell(row.identity->Versao));
+        fields.push_back(DeviceCell(row.identity->Modelo));
+        fields.push_back(DeviceCell(row.identity->Versao));
         fields.push_back(std::to_string(row.identity->VersaoConfig));
     } else {
         fields.insert(fields.end(), 3, std::string());
@@ -148,13 +198,12 @@ void ReportFile::ReadEarlier(const std::string& bytes)
     for (std::size_t i = 1; i < table.records.size(); ++i) {
         const CsvTable::Record& record = table.records[i];
         const auto& f = record.fields;
-        const auto result = f.size() == header.size() ? ResultNamed(f[IndexOf(header, "resultado")]) : std::nullopt;
-        const std::string row = f.size() == header.size() ? f[IndexOf(header, "linha")] : std::string();
-        if (!result || row.empty() || row.find_first_not_of("0123456789") != std::string::npos || row.size() > 9)
+        const auto line = ReadLine(f, header);
+        if (!line)
             throw UsageError("o relatório " + name + " não pode ser lido: a linha " + std::to_string(record.number)
                              + " não é uma linha de relatório");
         Earlier earlier;
-        earlier.result = *result;
+        earlier.result = line->result;
         earlier.label = SpreadsheetText(f[IndexOf(header, "label")]);
         earlier.segment = SpreadsheetText(f[IndexOf(header, "segment")]);
         for (const Parameter* p : ParametersOf(model_)) {
@@ -162,6 +211,53 @@ void ReportFile::ReadEarlier(const std::string& bytes)
             if (const std::string& value = f[IndexOf(header, key + "_plano")]; !value.empty())
                 earlier.planned[key] = value;
         }
-        earlier_[std::stoi(row)] = earlier;
+        earlier_[line->row] = earlier;
     }
+}
+
+void ReportFile::Finish()
+{
+    const std::lock_guard lock(adding_);
+    const std::string bytes = file_.ReadAll(LargestReport);
+    const std::size_t start = bytes.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
+    const std::string_view text = std::string_view(bytes).substr(start);
+    const std::size_t whole = WholeRecordsEnd(text, separator_);
+    CsvTable table;
+    try {
+        table = ReadCsv(text.substr(0, whole), separator_);
+    } catch (const CsvError& e) {
+        throw FileError("linha " + std::to_string(e.Record()) + ": " + e.what());
+    }
+    const std::vector<CsvTable::Record>& records = table.records;
+    // From the last line up: each row's result on the line after the one
+    // read.
+    const std::vector<std::string> header = Header();
+    std::map<int, RowResult> after;
+    std::vector<bool> superseded(records.size(), false);
+    for (std::size_t i = records.size(); i-- > 1;) {
+        const auto line = ReadLine(records[i].fields, header);
+        if (!line)
+            continue;
+        const auto next = after.find(line->row);
+        superseded[i] = line->result == RowResult::InProgress && next != after.end()
+            && next->second != RowResult::InProgress;
+        after[line->row] = line->result;
+    }
+    if (std::find(superseded.begin(), superseded.end(), true) == superseded.end())
+        return;
+    // Every line kept as it is, and a line cut short still last, for the
+    // next run to set aside.
+    std::string content = bytes.substr(0, start + records[1].offset);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const std::size_t end = i + 1 < records.size() ? records[i + 1].offset : whole;
+        if (!superseded[i])
+            content += text.substr(records[i].offset, end - records[i].offset);
+    }
+    content += text.substr(whole);
+    file_.Replace(content);
+}
+
+char ReportSeparator(char planSeparator)
+{
+    return planSeparator == '\t' ? ';' : planSeparator;
 }

@@ -12,13 +12,16 @@
 #include <vector>
 
 // A commissioning report: UTF-8 with a byte order mark, the plan's
-// separator, a fixed header (quando, linha, label, segment, porta, modelo,
-// versao, layout, NOME_antes, NOME_plano and NOME_depois for each parameter
-// of the plan's variant, resultado, causa, then the plan's notes' columns)
-// and a line per device handled, each on the disk as soon as it is added;
-// texts from the plan or a device are guarded against a spreadsheet's
-// formulas. An existing report is kept and added to. It is held for this
-// run alone as long as the object lives.
+// separator (ReportSeparator), a fixed header (quando, linha, label,
+// segment, porta, modelo, versao, layout, NOME_antes, NOME_plano and
+// NOME_depois for each parameter of the plan's variant, resultado, causa,
+// then the plan's notes' columns) and lines for each device handled, each
+// on the disk as soon as it is added: em-andamento before the device is
+// written, then its result. Texts from the plan or a device are guarded
+// against a spreadsheet's formulas; the plan's keep their line breaks, in
+// quotes, and a device's are written on one line. An existing report is
+// kept and added to. It is held for this run alone as long as the object
+// lives.
 class ReportFile {
 public:
     // The last line an existing report holds for a plan's row.
@@ -36,8 +39,10 @@ public:
     };
 
     // Opens the report, creating it with its header when it does not exist,
-    // and holds it. A last line cut short (by a crash or a pulled plug) is
-    // set aside into a file beside the report. Raises FileInUse when another
+    // and holds it. A last line cut short (by a crash or a pulled plug, also
+    // inside a quoted cell that holds a line break) is set aside into a file
+    // beside the report; a quote left open above whole lines is no cut, and
+    // the report is refused as unreadable. Raises FileInUse when another
     // run or program holds it, UsageError for a report that cannot be read
     // or whose header is not this plan's, FileError when it cannot be
     // written.
@@ -50,6 +55,14 @@ public:
     // Appends the row and brings it to the disk; where it cannot, the file
     // is as it was and FileError says why. Safe from several threads.
     void Add(const ReportRow& row);
+    // At the end of a run, however it ended: leaves out each em-andamento
+    // line that its row's next line followed with a result, so that a
+    // finished report holds one line per device; a row's other lines stay
+    // (a row failed and later redone, a run that stopped mid-device). The
+    // report is replaced whole (ExclusiveFile::Replace), held all the while;
+    // nothing is written where nothing is left out. Raises FileError where
+    // it cannot be replaced: it then keeps every line, and is read the same.
+    void Finish();
 
     const std::filesystem::path& Path() const { return path_; }
 
@@ -69,3 +82,9 @@ private:
     std::optional<std::filesystem::path> setAside_;
     std::mutex adding_;
 };
+
+// The report's separator for a plan's: the plan's own, but ';' for a plan
+// separated by tabs: a spreadsheet opens a .csv file in columns by its
+// list separator, which is ';' where the decimal sign is a comma, and
+// not by tabs.
+char ReportSeparator(char planSeparator);

@@ -13,22 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new file beside path: created exclusively, never through a link, with
-// the permissions new files get here.
-int NewFileBeside(const fs::path& path, fs::path& temporary)
-{
-    int fd = -1;
-    temporary = CreateBeside(path, EEXIST, [&fd](const fs::path& name) {
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return true;
-        if (errno != EEXIST)
-            throw FileError(SystemErrorText(errno));
-        return false;
-    });
-    return fd;
-}
-
 // Renames without replacing, checked in the same step: by the rename itself
 // where the file system can, else by a hard link, which fails just as
 // atomically when the name is taken.
@@ -41,19 +25,6 @@ void RenameNoReplace(const fs::path& from, const fs::path& to)
     if (::link(from.c_str(), to.c_str()) != 0)
         FailWithSystemError(errno);
     ::unlink(from.c_str());
-}
-
-// The rename reaches the disk with its folder; the system's error number
-// when it cannot be made to.
-int SyncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    // Some file systems cannot sync a folder; the file itself is on the disk.
-    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 }

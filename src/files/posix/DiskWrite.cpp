@@ -1,9 +1,11 @@
 #include "files/posix/DiskWrite.h"
 
 #include "files/FileError.h"
+#include "files/NameBeside.h"
 #include "text/SystemErrorText.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 int WriteAll(int fd, std::string_view content)
@@ -35,4 +37,29 @@ void FailWithSystemError(int error)
     if (error == EEXIST)
         throw FileExists(SystemErrorText(error));
     throw FileError(SystemErrorText(error));
+}
+
+int NewFileBeside(const std::filesystem::path& path, std::filesystem::path& temporary)
+{
+    int fd = -1;
+    temporary = CreateBeside(path, EEXIST, [&fd](const std::filesystem::path& name) {
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return true;
+        if (errno != EEXIST)
+            throw FileError(SystemErrorText(errno));
+        return false;
+    });
+    return fd;
+}
+
+int SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // Some file systems cannot sync a folder; the file itself is on the disk.
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
 }

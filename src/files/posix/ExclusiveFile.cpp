@@ -2,6 +2,7 @@
 
 #include "files/FileError.h"
 #include "files/FileReading.h"
+#include "files/NameBeside.h"
 #include "files/posix/DiskWrite.h"
 #include "files/posix/FlockHolder.h"
 #include "text/SystemErrorText.h"
@@ -15,6 +16,13 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Tries to open the file again where another holder put a new file in its
+// place after it was opened here; a file system whose file numbers do not
+// stay put gets no more tries than these.
+constexpr int OpenAttempts = 10;
+
 int Fd(std::intptr_t file)
 {
     return static_cast<int>(file);
@@ -27,19 +35,20 @@ int Fd(std::intptr_t file)
     throw FileInUse(SystemErrorText(EWOULDBLOCK), holder, holder != 0 ? ProgramName(holder) : std::string());
 }
 
+// The error number where the file cannot be brought to the disk, else 0.
+int SyncError(int fd)
+{
+    return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
 void Sync(int fd)
 {
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        FailWithSystemError(errno);
+    if (const int error = SyncError(fd); error != 0)
+        FailWithSystemError(error);
 }
 
-}
-
-ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+void Lock(int fd)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        FailWithSystemError(errno);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
@@ -49,7 +58,48 @@ ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
         ::close(fd);
         FailWithSystemError(error);
     }
-    file_ = fd;
+}
+
+// Whether the open file is the one the path names.
+bool Named(int fd, const fs::path& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+
+// The new file gets the old one's permissions, where they differ.
+int KeepMode(int from, int to)
+{
+    struct stat old {};
+    struct stat made {};
+    if (::fstat(from, &old) != 0 || ::fstat(to, &made) != 0)
+        return errno;
+    if ((old.st_mode & 07777) != (made.st_mode & 07777) && ::fchmod(to, old.st_mode & 07777) != 0)
+        return errno;
+    return 0;
+}
+
+}
+
+ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+    : path_(path)
+{
+    for (int attempt = 1;; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            FailWithSystemError(errno);
+        Lock(fd);
+        // The holder before may have put a new file in its place (Replace)
+        // and let the old one go after it was opened here: a lock on a file
+        // that is no longer there holds nothing.
+        if (attempt == OpenAttempts || Named(fd, path)) {
+            file_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
 }
 
 ExclusiveFile::~ExclusiveFile()
@@ -102,4 +152,33 @@ void ExclusiveFile::CutTo(std::uint64_t size)
     if (::ftruncate(Fd(file_), static_cast<off_t>(size)) != 0)
         FailWithSystemError(errno);
     Sync(Fd(file_));
+}
+
+void ExclusiveFile::Replace(std::string_view content)
+{
+    // The file itself where the path is a link to it, so that the link stays.
+    std::error_code resolving;
+    const fs::path target = fs::canonical(path_, resolving);
+    if (resolving)
+        FailWithSystemError(resolving.value());
+    fs::path temporary;
+    const int fd = NewFileBeside(target, temporary);
+    int error = KeepMode(Fd(file_), fd);
+    if (error == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno;
+    if (error == 0)
+        error = WriteAll(fd, content);
+    if (error == 0)
+        error = SyncError(fd);
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        FailWithSystemError(error);
+    }
+    ::close(Fd(file_));
+    file_ = fd;
+    if (const int folder = SyncFolder(FolderOf(target)); folder != 0)
+        FailWithSystemError(folder);
 }

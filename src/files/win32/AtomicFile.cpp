@@ -1,38 +1,18 @@
 #include "files/AtomicFile.h"
 
-#include "files/NameBeside.h"
 #include "files/win32/DiskWrite.h"
-#include "text/SystemErrorText.h"
 
 #include <windows.h>
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// A new file beside path, made here and now, shared with nobody.
-HANDLE NewFileBeside(const fs::path& path, fs::path& temporary)
-{
-    HANDLE file = INVALID_HANDLE_VALUE;
-    temporary = CreateBeside(path, ERROR_FILE_EXISTS, [&file](const fs::path& name) {
-        file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            return true;
-        if (GetLastError() != ERROR_FILE_EXISTS)
-            throw FileError(SystemErrorText(static_cast<int>(GetLastError())));
-        return false;
-    });
-    return file;
-}
-
-}
 
 // The move itself is written through to the disk: there is no folder to
 // bring there apart.
 std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content, bool replace)
 {
     fs::path temporary;
-    const HANDLE file = NewFileBeside(path, temporary);
+    // Shared with nobody until it is in its place.
+    const HANDLE file = NewFileBeside(path, temporary, GENERIC_WRITE, 0);
     try {
         WriteAndClose(file, content);
         // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.

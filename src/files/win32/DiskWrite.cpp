@@ -1,6 +1,7 @@
 #include "files/win32/DiskWrite.h"
 
 #include "files/FileError.h"
+#include "files/NameBeside.h"
 #include "text/SystemErrorText.h"
 
 #include <algorithm>
@@ -34,4 +35,18 @@ void WriteAndClose(HANDLE file, std::string_view content)
     CloseHandle(file);
     if (error != 0)
         FailWithSystemError(error);
+}
+
+HANDLE NewFileBeside(const std::filesystem::path& path, std::filesystem::path& temporary, DWORD access, DWORD share)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    temporary = CreateBeside(path, ERROR_FILE_EXISTS, [&](const std::filesystem::path& name) {
+        file = CreateFileW(name.c_str(), access, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return true;
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            throw FileError(SystemErrorText(static_cast<int>(GetLastError())));
+        return false;
+    });
+    return file;
 }

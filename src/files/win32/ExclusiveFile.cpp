@@ -8,12 +8,59 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Others may read it meanwhile, never write it, rename it or delete it.
+constexpr DWORD Shared = FILE_SHARE_READ;
 
 HANDLE Handle(std::intptr_t file)
 {
     return reinterpret_cast<HANDLE>(file);
+}
+
+std::intptr_t Held(HANDLE file)
+{
+    return reinterpret_cast<std::intptr_t>(file);
+}
+
+// A program that holds the file for writing already (another run, a
+// spreadsheet) keeps it from us.
+HANDLE Open(const fs::path& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Shared, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (file == INVALID_HANDLE_VALUE && (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION))
+        throw FileInUse(SystemErrorText(static_cast<int>(error)), 0, {});
+    if (file == INVALID_HANDLE_VALUE)
+        FailWithSystemError(error);
+    return file;
+}
+
+// Renames the open file to path, over the file there; the error number
+// where it cannot, else 0. Through the handle, which needs no share of
+// delete: no other program may rename or delete the file meanwhile.
+DWORD RenameOver(HANDLE file, const fs::path& path)
+{
+    std::error_code resolving;
+    const std::wstring name = fs::absolute(path, resolving).wstring();
+    if (resolving)
+        return static_cast<DWORD>(resolving.value());
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    if (!SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())))
+        return GetLastError();
+    // The new name goes to the disk with the file's own entry.
+    return FlushFileBuffers(file) ? 0 : GetLastError();
 }
 
 void MoveTo(HANDLE file, std::uint64_t at)
@@ -35,22 +82,15 @@ bool CutBack(HANDLE file, std::uint64_t size)
 }
 
 ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+    : path_(path)
+    , file_(Held(Open(path)))
 {
-    // Others may read it meanwhile, never write it; a program that holds it
-    // for writing already (another run, a spreadsheet) keeps it from us.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD error = GetLastError();
-    if (file == INVALID_HANDLE_VALUE && (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION))
-        throw FileInUse(SystemErrorText(static_cast<int>(error)), 0, {});
-    if (file == INVALID_HANDLE_VALUE)
-        FailWithSystemError(error);
-    file_ = reinterpret_cast<std::intptr_t>(file);
 }
 
 ExclusiveFile::~ExclusiveFile()
 {
-    CloseHandle(Handle(file_));
+    if (Handle(file_) != INVALID_HANDLE_VALUE)
+        CloseHandle(Handle(file_));
 }
 
 std::uint64_t ExclusiveFile::Size() const
@@ -92,4 +132,28 @@ void ExclusiveFile::CutTo(std::uint64_t size)
 {
     if (!CutBack(Handle(file_), size))
         FailWithSystemError(GetLastError());
+}
+
+void ExclusiveFile::Replace(std::string_view content)
+{
+    fs::path temporary;
+    const HANDLE file = NewFileBeside(path_, temporary, GENERIC_READ | GENERIC_WRITE | DELETE, Shared);
+    DWORD error = WriteAll(file, content);
+    if (error == 0 && !FlushFileBuffers(file))
+        error = GetLastError();
+    if (error == 0) {
+        // No file that is open, ours neither, can be renamed over.
+        CloseHandle(Handle(file_));
+        file_ = Held(INVALID_HANDLE_VALUE);
+        error = RenameOver(file, path_);
+    }
+    if (error == 0) {
+        file_ = Held(file);
+        return;
+    }
+    CloseHandle(file);
+    DeleteFileW(temporary.c_str());
+    if (Handle(file_) == INVALID_HANDLE_VALUE)
+        file_ = Held(Open(path_));
+    FailWithSystemError(error);
 }

@@ -10,14 +10,17 @@
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/LineStream.h"
+#include "support/SimulatorOnLink.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -52,6 +55,13 @@ void FirstRowDoneThenPlan(const fs::path& plan, Line& line, sim::SimulatedDevice
 bool Says(const CliResult& result, const std::string& text)
 {
     return result.err.find(text) != std::string::npos;
+}
+
+// The simulator's device leaves the line, and another comes in its place.
+void PlugInAnother(SimulatorOnLink& simulator)
+{
+    simulator.Process().Signal(SIGUSR2);
+    simulator.Said().Until("another device plugged in");
 }
 
 }
@@ -294,31 +304,134 @@ TEST(CommissionSafety, ADeviceDoneWithoutItsLastLineIsTheRowsDeviceForTheNextRun
     EXPECT_EQ(rows[1].at("linha"), "3");
 }
 
-// A line cut short by a crash is set aside with a note, and the run goes on.
+// A line cut short by a crash is set aside with a note, and the run goes on:
+// also where the cut falls inside a note's quotes after its line break.
 TEST(CommissionSafety, ALastLineCutByACrashIsSetAsideAndTheRunGoesOn)
 {
-    TempFolder folder;
-    const auto plan = folder / "plano.csv";
-    const fs::path report = folder / "plano-relatorio.csv";
-    Line line;
-    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB());
-    ASSERT_NO_FATAL_FAILURE(FirstRowDoneThenPlan(plan, line, d1, "label;DeviceID\nA;101\n",
-                                                 "label;DeviceID\nA;101\nB;102\n", { "--no-history" }));
-    const std::string whole = FileText(report);
-    std::ofstream(report, std::ios::app | std::ios::binary) << "2026-12-15 10:00:00;3;B;;/dev/tty";
+    const struct {
+        const char* what;
+        std::string first;
+        std::string then;
+        std::string cut;
+    } cases[] = {
+        { "in its first cells", "label;DeviceID\nA;101\n", "label;DeviceID\nA;101\nB;102\n",
+          "2026-12-15 10:00:00;3;B;;/dev/tty" },
+        { "inside a note's quotes, after its line break", "label;#obs;DeviceID\nA;\"perto da\nescada\";101\n",
+          "label;#obs;DeviceID\nA;\"perto da\nescada\";101\nB;\"caixa\nazul\";102\n",
+          "2026-12-15 10:00:00;3;B;;/dev/ttyUSB0;KV38T-B;2.01;1;;;;;;;;;;;;;em-andamento;;\"caixa\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto plan = folder / "plano.csv";
+        const fs::path report = folder / "plano-relatorio.csv";
+        Line line;
+        sim::SimulatedDevice d1(TypicalB()), d2(TypicalB());
+        ASSERT_NO_FATAL_FAILURE(FirstRowDoneThenPlan(plan, line, d1, c.first, c.then, { "--no-history" }));
+        const std::string whole = FileText(report);
+        std::ofstream(report, std::ios::app | std::ios::binary) << c.cut;
 
-    CuedRun rerun;
-    rerun.cues = { { Connect(3, "B"), 0, line.Plugs(d2) } };
-    const CliResult result = rerun(Args(line, plan, { "--no-history" }));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(Says(result,
-                     "Nota: a última linha do relatório estava cortada (a execução anterior parou no meio "
-                     "dela); ela foi posta de lado em "
-                         + (folder / "plano-relatorio.csv.cortada").string() + "."))
-        << result.err;
-    EXPECT_EQ(FileText(folder / "plano-relatorio.csv.cortada"), "2026-12-15 10:00:00;3;B;;/dev/tty\n");
-    EXPECT_TRUE(FileText(report).starts_with(whole));
-    EXPECT_EQ(ReportRows(report).back().at("linha"), "3");
+        CuedRun rerun;
+        rerun.cues = { { Connect(3, "B"), 0, line.Plugs(d2) } };
+        const CliResult result = rerun(Args(line, plan, { "--no-history" }));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(Says(result,
+                         "Nota: a última linha do relatório estava cortada (a execução anterior parou no meio "
+                         "dela); ela foi posta de lado em "
+                             + (folder / "plano-relatorio.csv.cortada").string() + "."))
+            << result.err;
+        EXPECT_EQ(FileText(folder / "plano-relatorio.csv.cortada"), c.cut + "\n");
+        EXPECT_TRUE(FileText(report).starts_with(whole));
+        EXPECT_EQ(ReportRows(report).back().at("linha"), "3");
+    }
+}
+
+// However a run ends, its report holds one line per device it handled:
+// the line written before each device gives way to the device's result.
+TEST(CommissionSafety, AFinishedRunLeavesOneLinePerDeviceHoweverItEnded)
+{
+    const struct {
+        const char* what;
+        std::optional<sim::Fault> fault;
+        bool stopWhileWriting;
+        int status;
+        const char* result;
+    } cases[] = {
+        { "done", std::nullopt, false, 0, "ok" },
+        { "a device failed", sim::Fault { sim::FaultKind::NoAnswer, 'W', 2 }, false, 1, "falhou" },
+        { "the save's reply lost", sim::Fault { sim::FaultKind::NoAnswer, 'S', 1 }, false, 1, "talvez-salvo" },
+        { "stopped", std::nullopt, true, 130, "falhou" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto plan = WritePlan(folder / "plano.csv", "label;#obs;DeviceID\nA;\"perto da\nescada\";101\nB;;102\n");
+        Line line;
+        sim::SimulatedDevice d1(TypicalB()), d2(TypicalB());
+        if (c.fault)
+            d2.AddFault(*c.fault);
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        CuedRun run;
+        run.stopRequested = [stop] { return stop->load(); };
+        run.cues = { { Connect(2, "A"), 0, line.Plugs(d1) },
+                     { Connect(3, "B"), 0, line.Plugs(d2) },
+                     { "desconecte-o", 1, line.Unplugs() },
+                     { "Gravando configurações", 2, [&c, stop] { *stop = c.stopWhileWriting; } } };
+        const CliResult result = run(Args(line, plan, { "--no-history" }));
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const auto lines = ReportLines(folder / "plano-relatorio.csv");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].at("linha"), "2");
+        EXPECT_EQ(lines[0].at("resultado"), "ok");
+        EXPECT_EQ(lines[0].at("#obs"), "perto da\nescada");
+        EXPECT_EQ(lines[1].at("linha"), "3");
+        EXPECT_EQ(lines[1].at("resultado"), c.result);
+    }
+}
+
+// A run killed in the middle of a device (a crash, a pulled plug) rewrites
+// nothing: the line written before the device stays the row's last, and
+// the next run takes that device as that row's. The crash's line stays in
+// the finished report, as the row's history.
+TEST(CommissionSafety, ARunKilledMidDeviceLeavesTheLineWrittenBeforeIt)
+{
+    SimulatorOnLink simulator(KV38T_SIM, { "--unplugged", "--pace" });
+    const TempFolder& folder = simulator.Folder();
+    const auto plan = WritePlan(folder / "plano.csv", "label;DeviceID\nA;101\nB;102\n");
+    const fs::path report = folder / "plano-relatorio.csv";
+    const std::vector<std::string> args { "-p", simulator.Port(), "commission", plan.string(), "--no-history" };
+    {
+        LineStream said;
+        ChildProcess killed(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
+        said.WriterStarted();
+        said.Until(Connect(2, "A"));
+        PlugInAnother(simulator);
+        said.Until("Configurações salvas no equipamento.");
+        killed.Signal(SIGKILL);
+        EXPECT_EQ(killed.Wait().status, 128 + SIGKILL);
+    }
+    const auto lines = ReportLines(report);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].at("linha"), "2");
+    EXPECT_EQ(lines[0].at("resultado"), "em-andamento");
+    EXPECT_TRUE(FileText(report).ends_with("\r\n"));
+
+    // Device one is still on the line.
+    LineStream said;
+    ChildProcess rerun(KV38T_CLI, args, {}, ChildOutput::To(said.WriteEnd()));
+    said.WriterStarted();
+    said.Until("Linha 2 (A): ok; desconecte-o.");
+    simulator.Process().Signal(SIGUSR1);
+    said.Until(Connect(3, "B"));
+    PlugInAnother(simulator);
+    EXPECT_EQ(rerun.Wait().status, 0);
+    const std::vector<std::pair<std::string, std::string>> expected { { "2", "em-andamento" },
+                                                                      { "2", "ok" },
+                                                                      { "3", "ok" } };
+    std::vector<std::pair<std::string, std::string>> finished;
+    for (const auto& line : ReportLines(report))
+        finished.emplace_back(line.at("linha"), line.at("resultado"));
+    EXPECT_EQ(finished, expected);
 }
 
 // One run per report: a second one is refused at once, named the holder,

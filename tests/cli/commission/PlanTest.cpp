@@ -201,6 +201,21 @@ TEST(CommissionPlan, ReadsAroundWhatSpreadsheetsAddAndHowPeopleTypeHeaders)
             "B" },
           {} },
         { "UTF-16 big-endian", Utf16(u"label;DeviceID\nA;101\nB;102\n", true), ';', { "A", "B" }, {} },
+        { "UTF-16 with tabs, as \"Unicode text\" saves, its cells free to hold ';' and ','",
+          Utf16(u"label\t#obs\tDeviceID\r\nA; norte, 1\t\"duas\nlinhas\"\t101\r\nB\t\t102\r\n", false),
+          '\t',
+          { "A; norte, 1", "B" },
+          { "#obs" } },
+        { "UTF-16 with tabs and a header name holding ';'",
+          Utf16(u"#obs; geral\tlabel\tDeviceID\r\n\tA\t101\r\n\tB\t102\r\n", false),
+          '\t',
+          { "A", "B" },
+          { "#obs; geral" } },
+        { "tabs in a header with neither ';' nor ','",
+          "label\tDeviceID\nA, 1\t101\nB\t102\n",
+          '\t',
+          { "A, 1", "B" },
+          {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
