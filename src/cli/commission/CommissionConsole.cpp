@@ -20,7 +20,7 @@ std::string Waited(std::chrono::steady_clock::duration waited)
 }
 
 // How much the asking line says, from the most to the least.
-enum class Form { Long, Short, Shortest };
+enum class Form { Long, Short, Tight };
 
 std::string Where(const Plan& plan, const Request& request, Form form)
 {
@@ -41,7 +41,9 @@ std::string Where(const Plan& plan, const Request& request, Form form)
 std::string Body(const Plan& plan, const Request& request, Form form)
 {
     const std::string where = Where(plan, request, form);
-    if (form != Form::Long)
+    if (form == Form::Tight)
+        return where;
+    if (form == Form::Short)
         return (request.reserved ? "o mesmo equipamento de antes, em " : "conecte-o em ") + where;
     const std::string at = request.places.size() == 1 ? "à porta " : "a uma das portas ";
     if (request.reserved)
@@ -54,10 +56,12 @@ std::string Line(const Plan& plan, const Request& request, Form form, const std:
                  const std::string& waited)
 {
     const std::string head = "Linha " + std::to_string(plan.rows[request.row].row)
-        + (label.empty() ? std::string() : " (" + label + ")") + ": ";
-    const std::string tail = waited.empty() ? std::string()
-        : form == Form::Long                ? " (esperando há " + waited + ")"
-                                            : " (há " + waited + ")";
+        + (label.empty() ? std::string() : " (" + label + ")") + (form == Form::Tight ? " \u2192 " : ": ");
+    std::string tail;
+    if (!waited.empty())
+        tail = form == Form::Long ? " (esperando há " + waited + ")"
+            : form == Form::Short ? " (há " + waited + ")"
+                                  : " (" + waited + ")";
     return head + Body(plan, request, form) + tail;
 }
 
@@ -71,20 +75,29 @@ constexpr std::string_view Cut = "…";
 std::string RequestLine(const Plan& plan, const Request& request, const std::string& waited, std::size_t width)
 {
     const std::string label = Printable(plan.rows[request.row].label);
-    for (const Form form : { Form::Long, Form::Short, Form::Shortest }) {
-        const std::string whole = Line(plan, request, form, label, waited);
-        if (DisplayWidth(whole) <= width)
-            return whole;
+    const auto fits = [width](const std::string& line) { return DisplayWidth(line) <= width; };
+    // The label whole in fewer words before a label cut short; a label cut
+    // to a few characters before none.
+    const auto cut = [&](Form form) -> std::optional<std::string> {
         if (label.empty())
-            continue;
+            return std::nullopt;
         // The line with a label of one character shows how much room the
         // label has.
         const std::size_t rest = DisplayWidth(Line(plan, request, form, "x", waited)) - 1;
-        if (rest + LeastLabel <= width)
-            return Line(plan, request, form, CutToWidth(label, width - rest - 1) + std::string(Cut), waited);
-    }
-    const std::string bare = Line(plan, request, Form::Shortest, "", waited);
-    if (DisplayWidth(bare) <= width)
+        if (rest + LeastLabel > width)
+            return std::nullopt;
+        return Line(plan, request, form, CutToWidth(label, width - rest - 1) + std::string(Cut), waited);
+    };
+    for (const Form form : { Form::Long, Form::Short })
+        if (const std::string whole = Line(plan, request, form, label, waited); fits(whole))
+            return whole;
+    if (const auto shortened = cut(Form::Short))
+        return *shortened;
+    if (const std::string whole = Line(plan, request, Form::Tight, label, waited); fits(whole))
+        return whole;
+    if (const auto shortened = cut(Form::Tight))
+        return *shortened;
+    if (const std::string bare = Line(plan, request, Form::Tight, "", waited); fits(bare))
         return bare;
     return Line(plan, request, Form::Long, label, waited);
 }

@@ -110,6 +110,34 @@ TEST(CommissionProcess, DevicesChangedBySignalsACtrlCMidDeviceAndARerunThatSkips
     EXPECT_EQ(saved.back(), 103u);
 }
 
+// The person puts each next device in place of the one just done, with no
+// gap between them (the simulator's signal for another device plugged in):
+// each is taken as soon as it answers, and each row goes to its own device.
+TEST(CommissionProcess, ADevicePutInPlaceOfTheOneJustDoneIsTakenAtOnce)
+{
+    SimulatorOnLink simulator(KV38T_SIM, { "--pace" });
+    const TempFolder& folder = simulator.Folder();
+    const auto plan = WritePlan(folder / "plano.csv",
+                                "label;DeviceID;StationAddress\n"
+                                "Quadro 1;101;5\n"
+                                "Quadro 2;102;6\n"
+                                "Quadro 3;103;7\n");
+    LineStream said;
+    ChildProcess kv38t(KV38T_CLI, { "-p", simulator.Port(), "commission", plan.string(), "--no-history" }, {},
+                       ChildOutput::To(said.WriteEnd()));
+    said.WriterStarted();
+    said.Until("Linha 2 (Quadro 1): ok; desconecte-o.");
+    Change(simulator, SIGUSR2);
+    said.Until("Linha 3 (Quadro 2): ok; desconecte-o.");
+    Change(simulator, SIGUSR2);
+    said.Until("Linha 4 (Quadro 3): ok.");
+    EXPECT_EQ(kv38t.Wait().status, 0);
+    said.TakeWhatCame();
+    EXPECT_EQ(said.All().find("já é a linha"), std::string::npos) << said.All();
+    simulator.Said().TakeWhatCame();
+    EXPECT_EQ(SavedDeviceIds(simulator.Said().All()), (std::vector<std::uint32_t> { 101, 102, 103 }));
+}
+
 // No waiting mends a port the user may not open: the run ends at once.
 TEST(CommissionProcess, APortWithoutPermissionEndsTheRunWithStatus1)
 {

@@ -162,6 +162,47 @@ TEST(CommissionSafety, ADeviceHoldingAReservedRowsValuesIsCheckedAsThatRowBefore
     EXPECT_EQ(rows.back().at("resultado"), "ok");
 }
 
+// On a resume another device comes before the one an earlier run wrote
+// without checking: it gets the next free row, and the run says that the
+// row written before still waits for its own device, which is checked as
+// that row once it comes.
+TEST(CommissionSafety, OnAResumeAnotherDeviceTakesAFreeRowWhileTheWrittenOneWaitsForItsOwn)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", Plan3);
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
+    d1.AddFault({ sim::FaultKind::NoAnswer, 'R', 6 });
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    CuedRun first;
+    first.stopRequested = [stop] { return stop->load(); };
+    first.cues = { { Connect(2, "Quadro 1"), 0, line.Plugs(d1) }, { "guarde-o à parte", 0, [&line, stop] {
+                                                                       line.pty.Unplug();
+                                                                       *stop = true;
+                                                                   } } };
+    EXPECT_EQ(first(Args(line, plan)).status, 130);
+
+    const std::string waiting = "Linha 2 (Quadro 1): gravado numa execução anterior";
+    CuedRun rerun;
+    rerun.cues = { { waiting, 1, line.Plugs(d2) },
+                   { "desconecte-o", 0, line.Unplugs() },
+                   { waiting, 2, line.Plugs(d1) },
+                   { Connect(4, "Quadro 3"), 0, line.Plugs(d3) } };
+    const CliResult again = rerun(Args(line, plan));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(Says(again,
+                     "Linha 3 (Quadro 2): equipamento encontrado; gravando DeviceID 102, StationAddress 6, "
+                     "Baudrate 38400. A linha 2 (Quadro 1) continua esperando o seu próprio equipamento."))
+        << again.err;
+    EXPECT_TRUE(Says(again,
+                     "Linha 2 (Quadro 1): é o equipamento gravado numa execução anterior; gravando de novo e "
+                     "conferindo DeviceID 101"))
+        << again.err;
+    EXPECT_EQ(SavedValue(d1, 1, Campo::DeviceID), 101u);
+    EXPECT_EQ(SavedValue(d2, 1, Campo::DeviceID), 102u);
+    EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
+}
+
 // Row 1's device plugged back in when row 3 is asked for is named and left
 // alone; row 3 goes to the next device.
 TEST(CommissionSafety, ADoneDevicePluggedBackIsNamedAndLeftAlone)
