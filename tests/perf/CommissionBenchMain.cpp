@@ -3,9 +3,10 @@
 // of 256 bytes), each plugged in as soon as the tool asks for it and pulled
 // out as soon as it says "desconecte-o", beside kv38t set --verify
 // --restart, the same exchanges, run once a device; then devices per hour
-// on 1, 2 and 4 adapters at once, a technician plugging a new device into
-// each adapter a fixed time after the one before was pulled out. Reports
-// figures only.
+// in steady use on 1, 2 and 4 adapters at once, 16 devices an adapter: a
+// technician who plugs a new device into an adapter a fixed time after the
+// one before was pulled out, and one who puts it in place of the one done
+// at once. Reports figures only.
 
 #include "CommandLineRun.h"
 #include "DefaultBlock.h"
@@ -16,6 +17,7 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,9 +72,10 @@ std::string MedianAndRange(std::vector<double> values)
         + ")";
 }
 
-std::string Title(int device, int devices)
+// The plan's device in the file's line 2 onwards, as the run names it.
+std::string RowOf(int device)
 {
-    return "Equipamento " + std::to_string(device) + " de " + std::to_string(devices) + ": ";
+    return "Linha " + std::to_string(device + 1) + ": ";
 }
 
 // Each device's time from the tool's asking for it to its asking for the
@@ -99,10 +102,10 @@ CommissionFigures MeasureCommission(const std::string& kv38t, int devices)
     std::vector<Clock::time_point> done;
     for (int i = 0; i < devices; ++i) {
         const bool last = i + 1 == devices;
-        said.Until(Title(i + 1, devices) + "conecte-o");
+        said.Until(RowOf(i + 1) + "conecte o equipamento");
         asked.push_back(Clock::now());
         line.Plug(*each[static_cast<std::size_t>(i)]);
-        said.Until(Title(i + 1, devices) + (last ? "ok." : "ok; desconecte-o."));
+        said.Until(RowOf(i + 1) + (last ? "ok." : "ok; desconecte-o."));
         done.push_back(Clock::now());
         line.Unplug();
     }
@@ -117,8 +120,10 @@ CommissionFigures MeasureCommission(const std::string& kv38t, int devices)
     return figures;
 }
 
-// The technician's time to plug in the next device, on each adapter.
-constexpr auto PlugDelay = 2s;
+// The technician's time to plug in the next device, on each adapter; none
+// where the next goes in place of the one done at once.
+constexpr auto PlugGap = 3s;
+constexpr std::size_t DevicesPerAdapter = 16;
 
 // Which port a line of the run is about: named before it where several
 // ports work; the only one where one does.
@@ -132,13 +137,17 @@ std::optional<std::size_t> PortOf(const std::string& line, const std::vector<std
     return std::nullopt;
 }
 
-// The whole run's time for so many devices on so many adapters.
+// The whole run's time for so many devices on so many adapters, and the
+// rate in steady use: from the end of each adapter's first device to the
+// end of the last device, so that the first wait does not count.
 struct PortsFigures {
     bool ok = false;
     double elapsed = 0;
+    double perHour = 0;
 };
 
-PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size_t devices)
+PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size_t devices,
+                          std::chrono::milliseconds gap)
 {
     TempFolder folder;
     const auto plan = NumberedPlan(folder / "plano.csv", devices);
@@ -156,8 +165,9 @@ PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size
     ChildProcess process(kv38t, args, {}, ChildOutput::To(said.WriteEnd()));
     said.WriterStarted();
     // When each adapter was left free; the technician plugs the next device
-    // into it PlugDelay later.
+    // into it the gap later, or in place of the one done at once.
     std::vector<std::optional<Clock::time_point>> freeSince(ports, start);
+    std::vector<Clock::time_point> done;
     std::size_t plugged = 0;
     std::size_t seen = 0;
     while (said.All().find("Relatório: ", said.All().find("Plano concluído")) == std::string::npos
@@ -167,21 +177,26 @@ PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size
         for (std::size_t end; (end = said.All().find('\n', seen)) != std::string::npos; seen = end + 1) {
             const std::string line = said.All().substr(seen, end - seen);
             const auto port = PortOf(line, lines);
+            if (line.find(": ok") != std::string::npos)
+                done.push_back(Clock::now());
             if (port && line.find("desconecte-o") != std::string::npos) {
-                lines[*port]->Unplug();
+                if (gap > 0ms)
+                    lines[*port]->Unplug();
                 freeSince[*port] = Clock::now();
             }
         }
         for (std::size_t i = 0; i < ports && plugged < devices; ++i) {
-            if (freeSince[i] && Clock::now() - *freeSince[i] >= PlugDelay) {
+            if (freeSince[i] && Clock::now() - *freeSince[i] >= gap) {
                 lines[i]->Plug(*each[plugged++]);
                 freeSince[i].reset();
             }
         }
     }
     PortsFigures figures;
-    figures.ok = process.Wait(2min).status == 0;
+    figures.ok = process.Wait(2min).status == 0 && done.size() == devices;
     figures.elapsed = Seconds(Clock::now() - start).count();
+    if (figures.ok)
+        figures.perHour = (devices - ports) * 3600.0 / Seconds(done.back() - done[ports - 1]).count();
     return figures;
 }
 
@@ -228,21 +243,25 @@ int main(int argc, char** argv)
                              MedianAndRange(commission.work) })
               << std::endl;
 
-    const std::size_t many = 8;
-    std::cout << "\nkv38t commission, " << many << " devices, a new one plugged in "
-              << std::chrono::duration_cast<std::chrono::seconds>(PlugDelay).count()
-              << " s after the one before on the same adapter left:\n";
-    const MarkdownTable ports({ "adapters", "whole run", "devices per hour" });
+    std::cout << "\nkv38t commission, " << DevicesPerAdapter
+              << " devices an adapter; the floor is one kv38t set --verify --restart after another ("
+              << Format("%.0f", 3600.0 / (std::accumulate(sets.begin(), sets.end(), 0.0) / sets.size()))
+              << " devices per hour on one adapter):\n";
+    const MarkdownTable ports({ "adapters", "next device", "whole run", "devices per hour, steady" });
     std::cout << ports.Heading() << "\n";
-    for (const std::size_t count : { 1u, 2u, 4u }) {
-        const PortsFigures figures = MeasurePorts(kv38t, count, many);
-        if (!figures.ok) {
-            std::cerr << "kv38t commission on " << count << " adapters failed\n";
-            return 1;
+    for (const auto gap : { std::chrono::milliseconds(PlugGap), 0ms }) {
+        for (const std::size_t count : { 1u, 2u, 4u }) {
+            const PortsFigures figures = MeasurePorts(kv38t, count, count * DevicesPerAdapter, gap);
+            if (!figures.ok) {
+                std::cerr << "kv38t commission on " << count << " adapters failed\n";
+                return 1;
+            }
+            const std::string next = gap > 0ms ? Format("%.0f s after the last left", gap.count() / 1000.0)
+                                               : std::string("in its place at once");
+            std::cout << ports.Row({ std::to_string(count), next, Format("%.1f s", figures.elapsed),
+                                     Format("%.0f", figures.perHour) })
+                      << std::endl;
         }
-        std::cout << ports.Row({ std::to_string(count), Format("%.1f s", figures.elapsed),
-                                 Format("%.0f", many * 3600.0 / figures.elapsed) })
-                  << std::endl;
     }
     return 0;
 }
