@@ -127,3 +127,20 @@ TEST(CliUndo, AKeptBlockOfAnotherModelLayoutOrSizeIsRefused)
         ExpectRefused(device, { "é de outro equipamento", c.says, "KV38T-B, layout 1, 300 bytes no equipamento" });
     }
 }
+
+// Every refusal says where the device's writes are and how a kept block goes
+// back by hand.
+TEST(CliUndo, ARefusalNamesTheNextStep)
+{
+    const HistoryUnderTest history;
+    sim::PtyDevice device(AllKinds[1].Settings());
+    const std::string next
+        = "Veja as gravações com kv38t history --device 1234 e grave o arquivo da gravação certa com "
+          "kv38t -p "
+        + device.PortPath() + " restore ARQUIVO.";
+    ExpectRefused(device, { "não tem gravação salva deste equipamento", next });
+
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=11", "--no-history" }).status, 0);
+    ExpectRefused(device, { "O equipamento mudou desde a gravação de ", next });
+}

@@ -31,7 +31,9 @@ std::string DeviceName(const DeviceIdentity& identity, std::optional<std::uint32
 // back by hand.
 std::string NextStep(const Invocation& invocation, const DeviceIdentity& identity, std::optional<std::uint32_t> key)
 {
-    const bool byDeviceId = KeyParameterOf(identity.Modelo)->field == Campo::DeviceID && key;
+    // history --device takes a DeviceID the dialog allows.
+    const Parameter* keyParameter = KeyParameterOf(identity.Modelo);
+    const bool byDeviceId = keyParameter->field == Campo::DeviceID && key && keyParameter->Allows(*key);
     return "Veja as gravações com kv38t history" + (byDeviceId ? " --device " + std::to_string(*key) : std::string())
         + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.port) + " restore ARQUIVO.";
 }
