@@ -3,11 +3,10 @@
 #include "files/FileError.h"
 #include "files/FileReading.h"
 #include "files/win32/DiskWrite.h"
+#include "files/win32/FileHandle.h"
 #include "text/SystemErrorText.h"
 
 #include <windows.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -34,12 +33,11 @@ bool CutBack(HANDLE file, std::uint64_t size)
 
 }
 
-ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+ExclusiveFile::ExclusiveFile(const std::filesystem::path& path, Links links)
 {
     // Others may read it meanwhile, never write it; a program that holds it
     // for writing already (another run, a spreadsheet) keeps it from us.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = OpenFileHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, links);
     const DWORD error = GetLastError();
     if (file == INVALID_HANDLE_VALUE && (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION))
         throw FileInUse(SystemErrorText(static_cast<int>(error)), 0, {});
@@ -61,15 +59,14 @@ std::uint64_t ExclusiveFile::Size() const
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::size_t ExclusiveFile::ReadAt(std::uint64_t at, char* into, std::size_t room) const
+{
+    return ::ReadAt(Handle(file_), at, into, room);
+}
+
 std::string ExclusiveFile::ReadAll(std::size_t limit) const
 {
-    MoveTo(Handle(file_), 0);
-    return ReadUpTo(limit, [this](char* into, std::size_t room) {
-        DWORD read = 0;
-        if (!ReadFile(Handle(file_), into, static_cast<DWORD>(std::min<std::size_t>(room, 1 << 20)), &read, nullptr))
-            FailWithSystemError(GetLastError());
-        return static_cast<std::size_t>(read);
-    });
+    return ReadWholeFile(*this, limit);
 }
 
 void ExclusiveFile::Append(std::string_view bytes)
