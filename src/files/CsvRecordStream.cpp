@@ -1,47 +1,17 @@
 #include "files/CsvRecordStream.h"
 
+#include "files/CsvQuoting.h"
 #include "files/CsvTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t ChunkSize = 64 * 1024;
 
-// Where the reader stands in a record: a quote opens a quoted field only at
-// the field's start, and after the closing quote comes the separator or the
-// line end (CRLF or LF), as ReadCsv reads it.
-enum class State { FieldStart, Plain, Quoted, QuoteSeen, QuoteThenCr, Ended, Bad };
-
-State After(State state, char c, char separator)
-{
-    switch (state) {
-    case State::FieldStart:
-        if (c == '"')
-            return State::Quoted;
-        [[fallthrough]];
-    case State::Plain:
-        if (c == separator)
-            return State::FieldStart;
-        return c == '\n' ? State::Ended : State::Plain;
-    case State::Quoted:
-        return c == '"' ? State::QuoteSeen : State::Quoted;
-    case State::QuoteSeen:
-        if (c == '"')
-            return State::Quoted;
-        if (c == separator)
-            return State::FieldStart;
-        if (c == '\n')
-            return State::Ended;
-        return c == '\r' ? State::QuoteThenCr : State::Bad;
-    case State::QuoteThenCr:
-        return c == '\n' ? State::Ended : State::Bad;
-    case State::Ended:
-    case State::Bad:
-        break;
-    }
-    return state;
-}
+using CsvQuoting::After;
+using CsvQuoting::State;
 
 }
 
@@ -62,17 +32,20 @@ std::optional<CsvRecordStream::Record> CsvRecordStream::Next()
     record.begin = at_;
     State state = State::FieldStart;
     std::uint64_t at = at_;
-    while (state != State::Ended && state != State::Bad) {
-        const std::optional<char> c = At(at);
-        if (!c)
-            break;
-        ++at;
+    const auto reading = [&state] { return state != State::Ended && state != State::Bad; };
+    // A chunk's bytes at a time, the record's text taken in whole runs.
+    while (reading() && Load(at)) {
         if (record.text.size() == LongestRecord) {
             state = State::Bad;
             break;
         }
-        record.text += *c;
-        state = After(state, *c, separator_);
+        const char* bytes = chunk_.data() + (at - chunkAt_);
+        const auto run = std::min<std::uint64_t>(chunkAt_ + chunkSize_ - at, LongestRecord - record.text.size());
+        std::size_t n = 0;
+        while (n < run && reading())
+            state = After(state, bytes[n++], separator_);
+        record.text.append(bytes, n);
+        at += n;
     }
     if (state == State::Ended) {
         record.end = at;
@@ -86,32 +59,32 @@ std::optional<CsvRecordStream::Record> CsvRecordStream::Next()
     return record;
 }
 
-std::optional<char> CsvRecordStream::At(std::uint64_t at)
+bool CsvRecordStream::Load(std::uint64_t at)
 {
     if (at >= to_)
-        return std::nullopt;
-    if (at < chunkAt_ || at >= chunkAt_ + chunkSize_) {
-        chunkAt_ = at;
-        chunkSize_ = file_.ReadAt(at, chunk_.data(),
-                                  static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, to_ - at)));
-        if (chunkSize_ == 0) {
-            // A file cut short meanwhile ends here.
-            to_ = at;
-            return std::nullopt;
-        }
-    }
-    return chunk_[static_cast<std::size_t>(at - chunkAt_)];
+        return false;
+    if (at >= chunkAt_ && at < chunkAt_ + chunkSize_)
+        return true;
+    chunkAt_ = at;
+    chunkSize_ = file_.ReadAt(at, chunk_.data(),
+                              static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, to_ - at)));
+    if (chunkSize_ > 0)
+        return true;
+    // A file cut short meanwhile ends here.
+    to_ = at;
+    return false;
 }
 
 std::optional<std::uint64_t> CsvRecordStream::PastLineEnd(std::uint64_t from)
 {
-    for (std::uint64_t at = from;; ++at) {
-        const std::optional<char> c = At(at);
-        if (!c)
-            return std::nullopt;
-        if (*c == '\n')
-            return at + 1;
+    for (std::uint64_t at = from; Load(at);) {
+        const char* bytes = chunk_.data() + (at - chunkAt_);
+        const std::size_t available = static_cast<std::size_t>(chunkAt_ + chunkSize_ - at);
+        if (const void* lineEnd = std::memchr(bytes, '\n', available))
+            return at + static_cast<std::size_t>(static_cast<const char*>(lineEnd) - bytes) + 1;
+        at += available;
     }
+    return std::nullopt;
 }
 
 std::vector<std::string> CsvFields(const std::string& record, char separator)

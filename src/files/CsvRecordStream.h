@@ -42,9 +42,9 @@ public:
     std::optional<Record> Next();
 
 private:
-    // The byte at the offset, from the chunk read last or a new one; none
-    // at the end.
-    std::optional<char> At(std::uint64_t at);
+    // Makes the chunk hold the byte at the offset, reading a new one where
+    // it does not; false at the end.
+    bool Load(std::uint64_t at);
     // Past the first line end at or after the offset; none before the end.
     std::optional<std::uint64_t> PastLineEnd(std::uint64_t from);
 

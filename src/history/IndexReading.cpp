@@ -56,17 +56,22 @@ std::optional<IndexRecord> IndexReader::Next()
 
 std::optional<std::uint64_t> CutLineStart(const ReadableFile& index)
 {
-    IndexReader reader(index, 0, index.Size());
+    // Lines are read as entries only after a record the end came in the
+    // middle of: the scan of a whole index reads no field.
+    CsvRecordStream records(index, HistoryIndex::Separator, RecordsFrom(index, 0), index.Size());
     std::optional<std::uint64_t> cut;
-    bool read = false;
-    while (const auto record = reader.Next()) {
-        read = true;
-        if (record->kind == IndexRecord::Kind::Entry)
+    bool first = true;
+    while (const auto record = records.Next()) {
+        // The byte order mark goes with the first line.
+        const std::uint64_t begin = first ? 0 : record->begin;
+        first = false;
+        if (record->kind == CsvRecordStream::Record::Kind::Unended && !cut)
+            cut = begin;
+        else if (cut && record->kind == CsvRecordStream::Record::Kind::Whole
+                 && HistoryIndex::EntryFrom(CsvFields(record->text, HistoryIndex::Separator)))
             cut.reset();
-        else if (record->kind == IndexRecord::Kind::Unended && !cut)
-            cut = record->begin;
     }
-    if (!read && index.Size() > 0)
+    if (first && index.Size() > 0)
         return 0;
     return cut;
 }

@@ -4,13 +4,14 @@
 report made on three simulated devices at once, with texts from the plan
 and a device that a spreadsheet would take for formulas, and the history's
 index beside it. No cell may be a formula, every value must sit in its
-column, and accents must survive.
+column, and accents must survive; the index's CRC stays text, as written.
 
 Usage: calc_opens_reports.py KV38T KV38T_SIM
 Exit status 0 when every check holds; 77 (skipped) without LibreOffice."""
 
 import csv
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,6 +20,7 @@ import time
 import xml.etree.ElementTree as ET
 
 NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
 }
@@ -77,16 +79,17 @@ def paragraph_text(element):
 
 
 def cells_of(fods):
-    """Every row as a list of (text, formula) by column, repeated cells
-    spread out."""
+    """Every row as a list of (text, formula, value type) by column,
+    repeated cells spread out."""
     rows = []
     for row in ET.parse(fods).iter(f"{{{NS['table']}}}table-row"):
         cells = []
         for cell in row.findall("table:table-cell", NS):
             text = "\n".join(paragraph_text(p) for p in cell.findall("text:p", NS))
             formula = cell.get(f"{{{NS['table']}}}formula")
+            kind = cell.get(f"{{{NS['office']}}}value-type")
             repeated = int(cell.get(f"{{{NS['table']}}}number-columns-repeated", "1"))
-            cells.extend([(text, formula)] * min(repeated, 64))
+            cells.extend([(text, formula, kind)] * min(repeated, 64))
         rows.append(cells)
     return rows
 
@@ -111,13 +114,35 @@ def check_table(name, csv_path, work):
     for r, fields in enumerate(expected):
         row = shown[r] if r < len(shown) else []
         for c, field in enumerate(fields):
-            text, formula = row[c] if c < len(row) else ("", None)
+            text, formula, _ = row[c] if c < len(row) else ("", None, None)
             check(formula is None, f"{name}: row {r + 1}, column {c + 1} is the formula {formula}")
             if field.startswith("'"):
                 check(text == field, f"{name}: row {r + 1}, column {c + 1} shows {text!r}, the file {field!r}")
-        check(all(t == "" for t, _ in row[len(fields):]),
+        check(all(t == "" for t, _, _ in row[len(fields):]),
               f"{name}: row {r + 1} has values beyond its {len(fields)} fields: {row[len(fields):]}")
     return expected, shown
+
+
+def check_crc(index, work):
+    """crc32_gravado in Calc: the text "0x" and the CRC's 8 hex digits, as
+    the index holds it. Beside the tool's own lines, two like them with the
+    digits that alone would become numbers: 07083900 (7083900) and 00001e50
+    (1E+50)."""
+    with open(index, encoding="utf-8-sig", newline="") as f:
+        rows = list(csv.reader(f, delimiter=";"))
+    crc = rows[0].index("crc32_gravado")
+    for digits in ("07083900", "00001e50"):
+        rows.append(rows[1][:crc] + ["0x" + digits] + rows[1][crc + 1:])
+    path = os.path.join(work, "historico-crc.csv")
+    with open(path, "w", encoding="utf-8-sig", newline="") as f:
+        csv.writer(f, delimiter=";", lineterminator="\r\n").writerows(rows)
+    shown = open_in_calc(path, work)
+    for r, fields in enumerate(rows[1:], start=1):
+        check(re.fullmatch("0x[0-9a-f]{8}", fields[crc]) is not None,
+              f"history: row {r + 1} holds the CRC {fields[crc]!r}")
+        text, _, kind = shown[r][crc] if r < len(shown) and crc < len(shown[r]) else ("", None, None)
+        check(kind == "string" and text == fields[crc],
+              f"history: row {r + 1}: Calc shows the CRC {fields[crc]!r} as {kind} {text!r}")
 
 
 def main():
@@ -159,7 +184,9 @@ def main():
         label_column = header.index("label")
         check(any(r[label_column][0] == "Subestação Norte; \"bomba\"" for r in shown if len(r) > label_column),
               "the accented label did not come through Calc as it is")
-        check_table("history", os.path.join(work, "historico", "historico.csv"), work)
+        index = os.path.join(work, "historico", "historico.csv")
+        check_table("history", index, work)
+        check_crc(index, work)
     finally:
         for sim in sims:
             sim.terminate()
