@@ -11,6 +11,8 @@ namespace {
 
 // Entries read back at once: a few megabytes.
 constexpr std::uint64_t ChunkEntries = 4096;
+// The mark of a kept file that a line names.
+constexpr std::uint8_t Named = 1;
 
 bool Earlier(const HistoryEntry& a, const HistoryEntry& b)
 {
@@ -32,7 +34,7 @@ HistoryListing::HistoryListing(const std::filesystem::path& folder, Choice chose
         std::uint64_t entries = 0;
         std::uint64_t lastEnd = 0;
         notes_ = ReadEntries(*index_, [&](const IndexRecord& record) {
-            kept.Mark(record.entry.file, 1);
+            kept.Mark(record.entry.file, Named);
             count_ += chosen_(record.entry) ? 1 : 0;
             if (++entries % ChunkEntries == 0)
                 chunks_.push_back(record.end);
