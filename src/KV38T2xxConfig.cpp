@@ -1,6 +1,7 @@
 // KV38T2xxConfig: sets the communication parameters of a KV38T 2.xx device
 // over an RS-485 serial line.
 
+#include "files/WritesPastTheSizeLimit.h"
 #include "ui/FormMain.h"
 #include "ui/Janelas.h"
 #include "ui/widgets/ApplicationLook.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    FailWritesPastTheSizeLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KV38T2xxConfig"));
     // The menu entry's name, by which the desktop shows its icon for the windows.

@@ -8,6 +8,7 @@
 #include "files/FileReading.h"
 #include "files/HexText.h"
 #include "files/JsonFields.h"
+#include "files/ReadOnlyFile.h"
 #include "text/PrintableText.h"
 
 #include <algorithm>
@@ -226,13 +227,17 @@ Backup ParseBackup(std::string_view text)
     return backup;
 }
 
-Backup LoadBackup(const std::filesystem::path& path)
+Backup LoadBackup(const std::filesystem::path& path, Links links)
 {
     const std::string name = PathText(path);
     try {
+        if (links == Links::Refuse)
+            return ParseBackup(ReadWholeFile(ReadOnlyFile(path, links), Version1FileLimit));
         return ParseBackup(ReadFileUpTo(path, Version1FileLimit));
     } catch (const FileTooLarge&) {
         throw BackupRefused(name + ": " + TooLarge(Version1FileLimit));
+    } catch (const FileIsLink& e) {
+        throw BackupRefused(e.what());
     } catch (const FileError& e) {
         throw BackupRefused(name + ": " + e.what());
     } catch (const BackupRefused& e) {

@@ -1,5 +1,7 @@
 #include "files/CsvTable.h"
 
+#include "files/CsvQuoting.h"
+
 #include <algorithm>
 
 namespace {
@@ -62,14 +64,13 @@ private:
     {
         if (at_ < text_.size() && text_[at_] == '"')
             return ReadQuoted();
-        std::string field;
-        while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n') {
-            if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') {
-                ++at_;
-                continue;
-            }
-            field += text_[at_++];
-        }
+        const std::size_t start = at_;
+        while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n')
+            ++at_;
+        std::string field(text_.substr(start, at_ - start));
+        // The CR of a CRLF line end.
+        if (at_ < text_.size() && text_[at_] == '\n' && field.ends_with('\r'))
+            field.pop_back();
         return field;
     }
 
@@ -78,17 +79,15 @@ private:
         std::string field;
         ++at_;
         for (;;) {
-            if (at_ >= text_.size())
+            const std::size_t quote = text_.find('"', at_);
+            if (quote == std::string_view::npos)
                 throw CsvError(number_, start_, "aspas abertas e não fechadas");
-            const char c = text_[at_++];
-            if (c != '"') {
-                field += c;
-            } else if (at_ < text_.size() && text_[at_] == '"') {
-                field += '"';
-                ++at_;
-            } else {
+            field.append(text_.substr(at_, quote - at_));
+            at_ = quote + 1;
+            if (at_ >= text_.size() || text_[at_] != '"')
                 break;
-            }
+            field += '"';
+            ++at_;
         }
         if (at_ < text_.size() && text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')
             ++at_;
@@ -118,26 +117,18 @@ CsvTable ReadCsv(std::string_view text, std::optional<char> separator)
 
 std::size_t WholeRecordsEnd(std::string_view text, char separator)
 {
+    using CsvQuoting::State;
     std::size_t end = 0;
-    bool fieldStart = true;
-    bool quoted = false;
+    State state = State::FieldStart;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-            continue;
-        }
-        if (c == '"' && fieldStart) {
-            quoted = true;
-            fieldStart = false;
-            continue;
-        }
-        fieldStart = c == separator || c == '\n';
-        if (c == '\n')
+        state = CsvQuoting::After(state, text[i], separator);
+        // Text after a closing quote goes on as a plain field's.
+        if (state == State::Bad)
+            state = CsvQuoting::After(State::Plain, text[i], separator);
+        if (state == State::Ended) {
             end = i + 1;
+            state = State::FieldStart;
+        }
     }
     return end;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/ReadableFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -7,19 +9,22 @@
 #include <string_view>
 
 // A file held for one program's use as long as the object lives, created
-// when it is missing, read whole, added to at its end and replaced whole.
-// Another program that asks for it meanwhile is refused at once (an flock
-// on Linux, a share that lets others only read on Windows, where a
-// spreadsheet that holds the file open keeps it from being had at all).
-class ExclusiveFile {
+// when it is missing, read whole or a piece at a time, added to at its end
+// and replaced whole. Another program that asks for it meanwhile is refused
+// at once (an flock on Linux, a share that lets others only read on
+// Windows, where a spreadsheet that holds the file open keeps it from being
+// had at all).
+class ExclusiveFile : public ReadableFile {
 public:
-    // Raises FileInUse when another program holds it, FileError otherwise.
-    explicit ExclusiveFile(const std::filesystem::path& path);
-    ~ExclusiveFile();
+    // Raises FileInUse when another program holds it, FileIsLink for a link
+    // refused, FileError otherwise.
+    explicit ExclusiveFile(const std::filesystem::path& path, Links links = Links::Follow);
+    ~ExclusiveFile() override;
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
 
-    std::uint64_t Size() const;
+    std::uint64_t Size() const override;
+    std::size_t ReadAt(std::uint64_t at, char* into, std::size_t room) const override;
     // The whole file; FileTooLarge beyond limit bytes.
     std::string ReadAll(std::size_t limit) const;
     // Adds the bytes at the end and brings them to the disk. Where that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,16 @@ class FileTooLarge : public FileError {
 public:
     using FileError::FileError;
 };
+
+// A name that is a symbolic link (on Windows, a reparse point) where links
+// are refused; the message names it and says why.
+class FileIsLink : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// Raises FileIsLink for the path.
+[[noreturn]] void RefuseLink(const std::filesystem::path& path);
 
 // A file that is there already and is not to be replaced.
 class FileExists : public FileError {

@@ -7,7 +7,7 @@
 // they read or change together, held as long as the object lives: shared
 // by readers, exclusive for one that changes it. The file is created when
 // it is missing and never removed, so that every program locks the same
-// file.
+// file; a link in its place is refused (FileIsLink).
 class FileLock {
 public:
     enum class Kind { Shared, Exclusive };

@@ -34,6 +34,16 @@ std::string ReadFileUpTo(const std::filesystem::path& path, std::size_t limit)
     return content;
 }
 
+std::string ReadWholeFile(const ReadableFile& file, std::size_t limit)
+{
+    std::uint64_t at = 0;
+    return ReadUpTo(limit, [&file, &at](char* into, std::size_t room) {
+        const std::size_t n = file.ReadAt(at, into, room);
+        at += n;
+        return n;
+    });
+}
+
 std::string ReadUpTo(std::size_t limit, const std::function<std::size_t(char* into, std::size_t room)>& read)
 {
     std::string content;

@@ -1,68 +1,37 @@
 #include "history/History.h"
 
 #include "files/AtomicFile.h"
-#include "files/BackupFile.h"
+#include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FileLock.h"
 #include "files/FilePaths.h"
-#include "files/FileReading.h"
 #include "history/DeviceKey.h"
 #include "history/HistoryFileName.h"
 #include "history/IndexFiles.h"
+#include "history/IndexReading.h"
+#include "history/KeptFiles.h"
 #include "text/LocalTime.h"
 
 #include <algorithm>
 #include <ctime>
-#include <set>
 #include <system_error>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Far beyond a lifetime of writes; keeps a wrong file from filling memory.
-constexpr std::size_t LargestIndex = 512 * 1024 * 1024;
 constexpr int NameAttempts = 100;
 constexpr const char* IndexTime = "%Y-%m-%d %H:%M:%S";
+
+// What a prune marks on the kept files: named by a line of the index, by a
+// line it keeps, by a line it removes.
+constexpr std::uint8_t Named = 1;
+constexpr std::uint8_t NamedByKept = 2;
+constexpr std::uint8_t NamedByRemoved = 4;
 
 [[noreturn]] void Fail(const std::error_code& error)
 {
     throw FileError(error.message());
-}
-
-// The index's content; an index not there yet holds nothing.
-HistoryIndex::Content ReadIndex(const fs::path& folder)
-{
-    std::error_code error;
-    if (!fs::exists(folder / IndexFiles::Index, error))
-        return {};
-    return HistoryIndex::Read(ReadFileUpTo(folder / IndexFiles::Index, LargestIndex));
-}
-
-// The kept blocks that no line of the index names.
-std::vector<HistoryEntry> Unrecorded(const fs::path& folder, const std::vector<HistoryEntry>& entries)
-{
-    std::set<std::string> named;
-    for (const HistoryEntry& e : entries)
-        named.insert(e.file);
-    std::vector<HistoryEntry> found;
-    std::error_code error;
-    for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
-        const std::string name = PathText(item.path().filename());
-        if (named.count(name) != 0)
-            continue;
-        const auto told = ReadHistoryFileName(name);
-        if (!told)
-            continue;
-        HistoryEntry entry;
-        entry.when = told->when;
-        entry.identity.Modelo = told->model;
-        entry.result = EntryResult::Unrecorded;
-        entry.detail = "sem linha no índice: o programa parou antes do fim da gravação, ou ela ainda está em andamento";
-        entry.file = name;
-        found.push_back(std::move(entry));
-    }
-    return found;
 }
 
 }
@@ -72,20 +41,20 @@ History::History(std::filesystem::path folder)
 {
 }
 
-void History::Prepare() const
+std::optional<std::filesystem::path> History::Prepare() const
 {
     std::error_code error;
     fs::create_directories(folder_, error);
     if (error)
         Fail(error);
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
-    IndexFiles::AddToIndex(folder_, "");
+    return IndexFiles::AddToIndex(folder_, "");
 }
 
 KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identity, std::span<const std::uint8_t> before)
 {
     // The write's line must be able to go in when it ends.
-    Prepare();
+    std::optional<fs::path> cutLineSetAside = Prepare();
     const std::time_t now = std::time(nullptr);
     const auto key = DeviceKeyIn(identity.Modelo, identity.VersaoConfig, before);
     const std::string text = BackupText({ identity, { before.begin(), before.end() } });
@@ -105,60 +74,89 @@ KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identit
         entry.port = source.port;
         entry.identity = identity;
         entry.file = name;
-        return KeptWrite(folder_, std::move(entry), { before.begin(), before.end() }, std::move(unsynced));
+        return KeptWrite(folder_, std::move(entry), { before.begin(), before.end() }, std::move(unsynced),
+                         std::move(cutLineSetAside));
     }
 }
 
 HistoryIndex::Content History::Entries() const
 {
-    std::error_code error;
-    if (!fs::exists(folder_, error))
-        return {};
-    if (!fs::is_directory(folder_, error))
-        throw FileError(std::make_error_code(std::errc::not_a_directory).message());
+    HistoryIndex::Content content;
+    if (!HistoryThere(folder_))
+        return content;
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Shared);
-    HistoryIndex::Content content = ReadIndex(folder_);
-    std::vector<HistoryEntry> unrecorded = Unrecorded(folder_, content.entries);
-    content.entries.insert(content.entries.end(), unrecorded.begin(), unrecorded.end());
+    KeptFiles kept(folder_);
+    if (const auto index = OpenIndex(folder_))
+        content.notes = ReadEntries(*index, [&](IndexRecord& record) {
+            kept.Mark(record.entry.file, Named);
+            content.entries.push_back(std::move(record.entry));
+        });
+    kept.ForEach([&](const std::string& name, const NamedInFile& told, std::uint8_t marks) {
+        if (marks == 0)
+            content.entries.push_back(UnrecordedEntry(name, told));
+    });
     std::stable_sort(content.entries.begin(), content.entries.end(),
                      [](const HistoryEntry& a, const HistoryEntry& b) { return a.when < b.when; });
     return content;
 }
 
+Backup History::KeptBlock(const HistoryEntry& entry) const
+{
+    if (entry.refusedFile)
+        throw BackupRefused("o índice dá como arquivo \"" + *entry.refusedFile
+                            + "\", que não é um nome de arquivo da pasta do histórico; ele não é aberto");
+    return LoadBackup(folder_ / PathFromUtf8(entry.file), Links::Refuse);
+}
+
 History::Pruned History::Prune(int days)
 {
     Pruned pruned;
-    std::error_code error;
-    if (!fs::is_directory(folder_, error))
+    if (!HistoryThere(folder_))
         return pruned;
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
-    const HistoryIndex::Content content = ReadIndex(folder_);
-    if (content.unreadable > 0)
-        throw PruneRefused("o índice " + PathText(folder_ / IndexFiles::Index) + " tem "
-                           + std::to_string(content.unreadable)
-                           + " linha(s) que não são de uma gravação; nada foi removido, para não perdê-las");
     // The index's times are local and sort as text.
     const std::string oldestKept = LocalTimeText(std::time(nullptr) - std::time_t { days } * 24 * 60 * 60, IndexTime);
-    std::string kept = HistoryIndex::Head();
-    std::vector<std::string> removed;
-    for (const HistoryEntry& entry : content.entries) {
-        if (entry.when < oldestKept)
-            removed.push_back(entry.file);
-        else
-            kept += HistoryIndex::Line(entry);
+    std::error_code error;
+    if (fs::symlink_status(folder_ / IndexFiles::Index, error).type() != fs::file_type::not_found)
+        pruned.cutLineSetAside = IndexFiles::AddToIndex(folder_, "");
+    KeptFiles kept(folder_);
+    if (auto index = OpenIndex(folder_)) {
+        const HistoryIndex::Notes notes = ReadEntries(*index, [&](const IndexRecord& record) {
+            const bool removed = record.entry.when < oldestKept;
+            kept.Mark(record.entry.file, static_cast<std::uint8_t>(Named | (removed ? NamedByRemoved : NamedByKept)));
+            if (removed) {
+                ++pruned.entries;
+                pruned.refusedFiles += record.entry.refusedFile ? 1 : 0;
+            }
+        });
+        if (notes.unreadable > 0)
+            throw PruneRefused("o índice " + PathText(folder_ / IndexFiles::Index) + " tem "
+                               + std::to_string(notes.unreadable)
+                               + " linha(s) que não são de uma gravação; nada foi removido, para não perdê-las");
+        if (pruned.entries > 0) {
+            AtomicFile rewritten(folder_ / IndexFiles::Index);
+            rewritten.Write(HistoryIndex::Head());
+            IndexReader lines(*index, 0, index->Size());
+            while (const auto record = lines.Next())
+                if (record->kind == IndexRecord::Kind::Entry && record->entry.when >= oldestKept)
+                    rewritten.Write(record->text);
+            // On Windows a file held open cannot be replaced.
+            index.reset();
+            pruned.unsynced = rewritten.Commit(true);
+        }
     }
-    for (const HistoryEntry& entry : Unrecorded(folder_, content.entries))
-        if (entry.when < oldestKept)
-            removed.push_back(entry.file);
-    pruned.entries = static_cast<int>(removed.size());
-    if (removed.empty())
-        return pruned;
-    pruned.unsynced = WriteFileAtomically(folder_ / IndexFiles::Index, kept, true);
-    for (const std::string& file : removed) {
-        if (fs::remove(folder_ / PathFromUtf8(file), error))
+    // The files of the lines removed, and those older than the lines kept
+    // that no line names, once the index names them no more.
+    kept.ForEach([&](const std::string& name, const NamedInFile& told, std::uint8_t marks) {
+        const bool lineRemoved = (marks & NamedByRemoved) != 0 && (marks & NamedByKept) == 0;
+        const bool oldWithoutLine = (marks & Named) == 0 && told.when < oldestKept;
+        if (!lineRemoved && !oldWithoutLine)
+            return;
+        pruned.entries += oldWithoutLine ? 1 : 0;
+        if (fs::remove(folder_ / PathFromUtf8(name), error))
             ++pruned.files;
         else if (error)
             ++pruned.filesLeft;
-    }
+    });
     return pruned;
 }

@@ -35,3 +35,8 @@ bool MayHoldWrittenBlock(EntryResult result)
 {
     return SavedResult(result) || result == EntryResult::MaybeSaved;
 }
+
+bool SavedNothing(EntryResult result)
+{
+    return result == EntryResult::Failed || result == EntryResult::Interrupted || result == EntryResult::Refused;
+}

@@ -31,6 +31,10 @@ bool SavedResult(EntryResult result);
 // The device may hold the block that was written: saved, or a save whose
 // reply never came.
 bool MayHoldWrittenBlock(EntryResult result);
+// The write saved nothing (it failed before the save, was stopped, or was
+// refused): its changes are what it was to make, and the device kept what
+// it held.
+bool SavedNothing(EntryResult result);
 
 // A parameter that the write changed.
 struct ParameterChange {
@@ -48,13 +52,20 @@ struct HistoryEntry {
     std::string port;
     DeviceIdentity identity;
     std::optional<std::uint32_t> deviceIdBefore;
+    // What the device holds after the write: the one written, or, where the
+    // write saved nothing, the one before.
     std::optional<std::uint32_t> deviceIdAfter;
     std::vector<ParameterChange> changes;
     EntryResult result = EntryResult::Unrecorded;
     // For people: the failed step and why, where a run stopped, the restart.
     std::string detail;
-    // The CRC-32 of the block written, as a backup file keeps its own.
+    // The CRC-32 of the block written, as a backup file keeps its own (8
+    // lower-case hex digits).
     std::string writtenCrc32;
-    // The backup file of the block the write replaced, in the history folder.
+    // The backup file of the block the write replaced, in the history
+    // folder: a plain name in it; empty where the index names none.
     std::string file;
+    // What the index gave as the file where that is no plain name in the
+    // folder ("../x", a path, a drive, empty): never opened nor removed.
+    std::optional<std::string> refusedFile;
 };

@@ -26,3 +26,10 @@ std::optional<NamedInFile> ReadHistoryFileName(const std::string& name)
     return NamedInFile { parts[1].str() + " " + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str(),
                          parts[5].str() };
 }
+
+bool PlainFileName(std::string_view name)
+{
+    // A NUL would end the name where the system reads it.
+    constexpr std::string_view notInName("/\\:\0", 4);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(notInName) == std::string_view::npos;
+}

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The name of a kept block's file, for a person to find it by: when the
 // write began, the model and the device's key,
@@ -21,3 +22,8 @@ struct NamedInFile {
     std::string model;
 };
 std::optional<NamedInFile> ReadHistoryFileName(const std::string& name);
+
+// Whether the index's name of a kept file names one in the history folder
+// itself, on either system: not empty, not "." nor "..", no separator ("/",
+// "\\"), no drive nor stream (":"), no NUL.
+bool PlainFileName(std::string_view name);

@@ -1,16 +1,17 @@
 #include "history/HistoryIndex.h"
 
 #include "files/CsvTable.h"
+#include "history/HistoryFileName.h"
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 
 namespace {
 
-constexpr char Separator = ';';
 constexpr std::string_view Arrow = "\xE2\x86\x92";
 constexpr std::string_view None = "-";
+constexpr std::string_view Planned = "planejado, não salvo: ";
+constexpr std::string_view CrcPrefix = "0x";
 
 const std::vector<std::string>& Header()
 {
@@ -52,56 +53,16 @@ std::string ValueText(const std::optional<std::uint32_t>& value)
     return value ? std::to_string(*value) : std::string(None);
 }
 
-// An entry from the fields of one line; none when they are not one.
-std::optional<HistoryEntry> EntryFrom(const std::vector<std::string>& f)
+std::string CrcCell(const std::string& crc)
 {
-    if (f.size() != Header().size())
-        return std::nullopt;
-    const auto result = EntryResultNamed(f[Result]);
-    const auto layout = NumberFrom(f[Layout]);
-    const auto size = NumberFrom(f[Size]);
-    if (!result || !layout || *layout > 255 || !size || f[File].empty())
-        return std::nullopt;
-    HistoryEntry entry;
-    entry.when = f[When];
-    entry.program = SpreadsheetText(f[Program]);
-    entry.port = SpreadsheetText(f[Port]);
-    entry.identity = { SpreadsheetText(f[Model]), SpreadsheetText(f[Version]), static_cast<std::uint8_t>(*layout),
-                       *size };
-    entry.deviceIdBefore = NumberFrom(f[IdBefore]);
-    entry.deviceIdAfter = NumberFrom(f[IdAfter]);
-    entry.changes = HistoryIndex::ChangesFrom(f[Changes]);
-    entry.result = *result;
-    entry.detail = SpreadsheetText(f[Detail]);
-    entry.writtenCrc32 = f[Crc];
-    entry.file = SpreadsheetText(f[File]);
-    return entry;
+    return crc.empty() ? std::string() : std::string(CrcPrefix) + crc;
 }
 
-void Add(std::vector<CsvTable::Record>& records, std::string_view bytes)
+std::string CrcFrom(std::string_view cell)
 {
-    std::vector<CsvTable::Record> more = ReadCsv(bytes, Separator).records;
-    records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
-// The index's records. A record that cannot be read (a line cut by a crash
-// at the end, one edited by hand) is left out to the end of its first line
-// and counted, and the lines after it are read.
-std::vector<CsvTable::Record> ReadWhatStands(std::string_view bytes, int& leftOut)
-{
-    std::vector<CsvTable::Record> records;
-    while (!bytes.empty()) {
-        try {
-            Add(records, bytes);
-            break;
-        } catch (const CsvError& e) {
-            Add(records, bytes.substr(0, e.Offset()));
-            ++leftOut;
-            const auto lineEnd = bytes.find('\n', e.Offset());
-            bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd + 1);
-        }
-    }
-    return records;
+    if (cell.starts_with(CrcPrefix))
+        cell.remove_prefix(CrcPrefix.size());
+    return std::string(cell);
 }
 
 }
@@ -118,26 +79,43 @@ std::string Line(const HistoryEntry& e)
     return CsvRecord({ e.when, GuardedCell(e.program), GuardedCell(e.port), GuardedCell(e.identity.Modelo),
                        GuardedCell(e.identity.Versao), std::to_string(e.identity.VersaoConfig),
                        std::to_string(e.identity.Tamanho), NumberCell(e.deviceIdBefore), NumberCell(e.deviceIdAfter),
-                       ChangesText(e.changes), EntryResultName(e.result), GuardedCell(e.detail), e.writtenCrc32,
+                       ChangesTextOf(e), EntryResultName(e.result), GuardedCell(e.detail), CrcCell(e.writtenCrc32),
                        GuardedCell(e.file) },
                      Separator);
 }
 
-Content Read(std::string_view bytes)
+bool IsHead(const std::vector<std::string>& fields)
 {
-    if (bytes.starts_with(Utf8ByteOrderMark))
-        bytes.remove_prefix(Utf8ByteOrderMark.size());
-    Content content;
-    const std::vector<CsvTable::Record> records = ReadWhatStands(bytes, content.unreadable);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 && records[i].fields == Header())
-            continue;
-        if (auto entry = EntryFrom(records[i].fields))
-            content.entries.push_back(std::move(*entry));
-        else
-            ++content.unreadable;
-    }
-    return content;
+    return fields == Header();
+}
+
+std::optional<HistoryEntry> EntryFrom(const std::vector<std::string>& f)
+{
+    if (f.size() != Header().size())
+        return std::nullopt;
+    const auto result = EntryResultNamed(f[Result]);
+    const auto layout = NumberFrom(f[Layout]);
+    const auto size = NumberFrom(f[Size]);
+    if (!result || !layout || *layout > 255 || !size)
+        return std::nullopt;
+    HistoryEntry entry;
+    entry.when = f[When];
+    entry.program = SpreadsheetText(f[Program]);
+    entry.port = SpreadsheetText(f[Port]);
+    entry.identity = { SpreadsheetText(f[Model]), SpreadsheetText(f[Version]), static_cast<std::uint8_t>(*layout),
+                       *size };
+    entry.deviceIdBefore = NumberFrom(f[IdBefore]);
+    entry.deviceIdAfter = NumberFrom(f[IdAfter]);
+    entry.changes = ChangesFrom(f[Changes]);
+    entry.result = *result;
+    entry.detail = SpreadsheetText(f[Detail]);
+    entry.writtenCrc32 = CrcFrom(f[Crc]);
+    std::string file = SpreadsheetText(f[File]);
+    if (PlainFileName(file))
+        entry.file = std::move(file);
+    else
+        entry.refusedFile = std::move(file);
+    return entry;
 }
 
 std::string ChangesText(const std::vector<ParameterChange>& changes)
@@ -149,8 +127,16 @@ std::string ChangesText(const std::vector<ParameterChange>& changes)
     return text;
 }
 
+std::string ChangesTextOf(const HistoryEntry& entry)
+{
+    const std::string text = ChangesText(entry.changes);
+    return SavedNothing(entry.result) && !text.empty() ? std::string(Planned) + text : text;
+}
+
 std::vector<ParameterChange> ChangesFrom(std::string_view text)
 {
+    if (text.starts_with(Planned))
+        text.remove_prefix(Planned.size());
     std::vector<ParameterChange> changes;
     while (!text.empty()) {
         const auto end = std::min(text.find("; "), text.size());

@@ -1,5 +1,6 @@
 #include "history/HistoryText.h"
 
+#include "files/FilePaths.h"
 #include "messages/FailureCause.h"
 #include "messages/TransferTexts.h"
 
@@ -43,4 +44,11 @@ std::string OutcomeDetail(const WriteOutcome& outcome)
         Add(detail, FailureText(*outcome.failure));
     Add(detail, outcome.note);
     return detail;
+}
+
+std::string CutLineSetAsideText(const std::filesystem::path& aside)
+{
+    return "a última linha do índice do histórico estava cortada (um programa parou no meio dela); ela foi posta de "
+           "lado em "
+        + PathText(aside);
 }

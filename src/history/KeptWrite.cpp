@@ -40,11 +40,12 @@ EntryResult ResultOf(const WriteOutcome& outcome)
 }
 
 KeptWrite::KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before,
-                     std::optional<std::string> unsynced)
+                     std::optional<std::string> unsynced, std::optional<std::filesystem::path> cutLineSetAside)
     : folder_(std::move(folder))
     , entry_(std::move(entry))
     , before_(std::move(before))
     , unsynced_(std::move(unsynced))
+    , cutLineSetAside_(std::move(cutLineSetAside))
 {
 }
 
@@ -56,13 +57,15 @@ void KeptWrite::Finish(std::span<const std::uint8_t> written, const WriteOutcome
     const auto was = DecodeParameters(identity.Modelo, identity.VersaoConfig, before_);
     const auto is = DecodeParameters(identity.Modelo, identity.VersaoConfig, written);
     const Parameter* deviceId = FindParameter("DeviceID");
-    entry_.deviceIdBefore = ValueOf(was, deviceId);
-    entry_.deviceIdAfter = ValueOf(is, deviceId);
-    entry_.changes = Changes(was, is);
     entry_.result = ResultOf(outcome);
+    entry_.deviceIdBefore = ValueOf(was, deviceId);
+    // The device kept its block where nothing was saved.
+    entry_.deviceIdAfter = SavedNothing(entry_.result) ? entry_.deviceIdBefore : ValueOf(is, deviceId);
+    entry_.changes = Changes(was, is);
     entry_.detail = OutcomeDetail(outcome);
     entry_.writtenCrc32 = BlockCrc32Text(written);
+    cutLineSetAside_.reset();
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
-    IndexFiles::AddToIndex(folder_, HistoryIndex::Line(entry_));
+    cutLineSetAside_ = IndexFiles::AddToIndex(folder_, HistoryIndex::Line(entry_));
     finished_ = true;
 }

@@ -15,23 +15,31 @@
 class KeptWrite {
 public:
     // unsynced: the system's text where the file was written whole but its
-    // folder could not be brought to the disk.
+    // folder could not be brought to the disk; cutLineSetAside: where a
+    // line cut short at the index's end was set aside in making it ready.
     KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before,
-              std::optional<std::string> unsynced);
+              std::optional<std::string> unsynced, std::optional<std::filesystem::path> cutLineSetAside);
 
     // Adds the write's line to the index, with the block written and how the
-    // write ended; once. Raises FileError with the system's text.
+    // write ended; once. Where the write saved nothing, the line keeps its
+    // changes as planned and the DeviceID the device kept. Raises FileError
+    // with the system's text.
     void Finish(std::span<const std::uint8_t> written, const WriteOutcome& outcome);
 
     // The file of the block as read.
     std::filesystem::path File() const { return folder_ / entry_.file; }
     // Where the file's name may not survive a crash just now: why.
     const std::optional<std::string>& Unsynced() const { return unsynced_; }
+    // Where the last step (the keeping, then Finish) set aside a line cut
+    // short at the index's end (IndexFiles::AddToIndex), for the front end
+    // to tell.
+    const std::optional<std::filesystem::path>& CutLineSetAside() const { return cutLineSetAside_; }
 
 private:
     std::filesystem::path folder_;
     HistoryEntry entry_;
     std::vector<std::uint8_t> before_;
     std::optional<std::string> unsynced_;
+    std::optional<std::filesystem::path> cutLineSetAside_;
     bool finished_ = false;
 };

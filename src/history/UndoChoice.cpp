@@ -2,8 +2,8 @@
 
 #include "files/BackupRefused.h"
 #include "files/BlockChecksum.h"
-#include "files/FilePaths.h"
 #include "history/DeviceKey.h"
+#include "history/History.h"
 
 #include <algorithm>
 #include <map>
@@ -36,27 +36,29 @@ public:
         std::string why;
     };
 
-    explicit KeptBlocks(std::filesystem::path folder)
-        : folder_(std::move(folder))
+    explicit KeptBlocks(const History& history)
+        : history_(history)
     {
     }
 
     const Kept& Of(const HistoryEntry& entry)
     {
-        const auto found = kept_.find(entry.file);
+        // A name refused stands for its file, as no plain name is one.
+        const std::string file = entry.refusedFile.value_or(entry.file);
+        const auto found = kept_.find(file);
         if (found != kept_.end())
             return found->second;
         Kept kept;
         try {
-            kept.backup = LoadBackup(folder_ / PathFromUtf8(entry.file));
+            kept.backup = history_.KeptBlock(entry);
         } catch (const BackupRefused& e) {
             kept.why = e.what();
         }
-        return kept_.emplace(entry.file, std::move(kept)).first->second;
+        return kept_.emplace(file, std::move(kept)).first->second;
     }
 
 private:
-    std::filesystem::path folder_;
+    const History& history_;
     std::map<std::string, Kept> kept_;
 };
 
@@ -141,10 +143,10 @@ UndoChoice ChangedOrNone(const std::vector<HistoryEntry>& entries, const DeviceI
 
 }
 
-UndoChoice ChooseUndo(const std::vector<HistoryEntry>& entries, const std::filesystem::path& folder,
-                      const DeviceIdentity& device, std::span<const std::uint8_t> block)
+UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& entries, const DeviceIdentity& device,
+                      std::span<const std::uint8_t> block)
 {
-    KeptBlocks kept(folder);
+    KeptBlocks kept(history);
     const std::string held = BlockCrc32Text(block);
     const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block),
                                       FindParameter("DeviceID"));

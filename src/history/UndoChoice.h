@@ -51,11 +51,15 @@ struct UndoChoice {
     std::string why;
 };
 
+class History;
+
 // The choice over the history's entries, oldest first, for the device that
-// identified itself so and holds the block. The index's key (DeviceID or
-// EnderecoModbus) tells which write a changed device's refusal names.
-UndoChoice ChooseUndo(const std::vector<HistoryEntry>& entries, const std::filesystem::path& folder,
-                      const DeviceIdentity& device, std::span<const std::uint8_t> block);
+// identified itself so and holds the block; the kept blocks are read from
+// the history as it reads them (a link or a name outside its folder
+// refused). The index's key (DeviceID or EnderecoModbus) tells which write
+// a changed device's refusal names.
+UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& entries, const DeviceIdentity& device,
+                      std::span<const std::uint8_t> block);
 
 // The values a write left: those of the block it replaced, with its changes.
 std::vector<ParameterValue> ValuesLeftBy(const HistoryEntry& entry, std::span<const std::uint8_t> replaced);

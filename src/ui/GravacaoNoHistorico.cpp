@@ -4,6 +4,7 @@
 #include "files/FilePaths.h"
 #include "history/History.h"
 #include "history/HistoryFolder.h"
+#include "history/HistoryText.h"
 #include "workers/ThreadComunicacao.h"
 
 #include <QtGlobal>
@@ -11,6 +12,12 @@
 namespace {
 
 constexpr const char* Programa = "KV38T2xxConfig";
+
+void AvisarLinhaCortada(const KeptWrite& mantida)
+{
+    if (const auto& posta = mantida.CutLineSetAside())
+        qWarning("KV38T2xxConfig: %s.", CutLineSetAsideText(*posta).c_str());
+}
 
 WriteOutcome Desfecho(const ThreadComunicacao& escrita, RestartResult reinicio)
 {
@@ -37,6 +44,7 @@ GravacaoNoHistorico::GravacaoNoHistorico(const std::string& porta, const DeviceI
         if (const auto& fora = mantida_->Unsynced())
             qWarning("KV38T2xxConfig: %s foi escrito, mas a pasta não pôde ser levada ao disco (%s).",
                      PathText(mantida_->File()).c_str(), fora->c_str());
+        AvisarLinhaCortada(*mantida_);
     } catch (const FileError& e) {
         qWarning("KV38T2xxConfig: o histórico não pode ser escrito (%s); a gravação segue sem ele.", e.what());
     }
@@ -48,6 +56,7 @@ void GravacaoNoHistorico::Registrar(std::span<const std::uint8_t> gravado, const
         return;
     try {
         mantida_->Finish(gravado, Desfecho(escrita, reinicio_));
+        AvisarLinhaCortada(*mantida_);
     } catch (const FileError& e) {
         qWarning("KV38T2xxConfig: o histórico não registrou o fim da gravação (%s); o bloco anterior está em %s.",
                  e.what(), PathText(mantida_->File()).c_str());

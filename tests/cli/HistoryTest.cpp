@@ -9,14 +9,19 @@
 #include "cli/commission/CommissionFiles.h"
 #include "config/Configuracoes.h"
 #include "history/HistoryIndex.h"
+#include "support/ChildProcess.h"
 #include "support/CliRun.h"
 #include "support/FileSizeLimit.h"
 #include "support/HistoryUnderTest.h"
 #include "support/TempFolder.h"
+#include "text/PrintableText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -43,6 +48,19 @@ std::string BackupIn(const TempFolder& folder)
 std::string PlanIn(const TempFolder& folder)
 {
     return WritePlan(folder / "plano.csv", "DeviceID\n777\n").string();
+}
+
+// A line of the index as the tool writes it, from a write kept in it.
+HistoryEntry EntryLike(const HistoryEntry& kept, const std::string& when)
+{
+    HistoryEntry e = kept;
+    e.when = when;
+    return e;
+}
+
+void AddToFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
 }
 
 }
@@ -388,4 +406,243 @@ TEST(CliHistory, AHistoryFolderThatIsAFileIsToldAndPruningEverythingAtOnceIsRefu
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("a opção --prune precisa de um número de 1 a 36500, e não \"0\""), std::string::npos)
         << none.err;
+}
+
+// The audit's case: a program killed halfway through the index's line (a
+// crash, a power cut), then another write. The cut line is set aside with a
+// note, and both writes stay whole: listed, undone, pruned.
+TEST(CliHistory, AProgramKilledHalfwayThroughItsLineCostsNoOtherWrite)
+{
+    const HistoryUnderTest history;
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+    const std::filesystem::path index = history.Folder() / "historico.csv";
+    const std::string cut = HistoryIndex::Line(EntryLike(history.Entries().at(0), "2026-12-15 10:00:00")).substr(0, 70);
+    AddToFile(index, cut);
+
+    const CliResult second = RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=11" });
+    EXPECT_EQ(second.status, 0) << second.err;
+    const std::string aside = (history.Folder() / "historico.csv.cortada").string();
+    EXPECT_NE(second.err.find("Nota: a última linha do índice do histórico estava cortada (um programa parou no meio "
+                              "dela); ela foi posta de lado em "
+                              + aside + "."),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(FileText(aside), cut + "\r\n");
+
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.err.find(": 2 gravação(ões)."), std::string::npos) << listed.err;
+    EXPECT_EQ(listed.err.find("Nota:"), std::string::npos) << listed.err;
+    EXPECT_EQ(listed.out.find("sem-registro"), std::string::npos) << listed.out;
+    const CliResult undo = RunKv38t({ "-p", device.PortPath(), "undo" });
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(SavedValue(device.Device(), 1, Campo::StationAddress), 9u);
+    const CliResult pruned = RunKv38t({ "history", "--prune", "1" });
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+}
+
+// A cut line that no write has set aside yet is told by history as such.
+TEST(CliHistory, ACutLastLineIsToldByTheListing)
+{
+    const HistoryUnderTest history;
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+    AddToFile(history.Folder() / "historico.csv", "2026-12-15 10:00:00;kv38t set;/dev/tty");
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.err.find("Nota: a última linha do índice em " + history.Folder().string()
+                              + " está cortada (um programa parou no meio dela); a próxima gravação a põe de lado em "
+                              + (history.Folder() / "historico.csv.cortada").string() + "."),
+              std::string::npos)
+        << listed.err;
+    EXPECT_NE(listed.err.find(": 1 gravação(ões)."), std::string::npos) << listed.err;
+}
+
+// The real kv38t under a file size limit that its write's line passes, the
+// signal at its default: the line is taken back and the run says why,
+// instead of the program dying halfway through the line.
+TEST(CliHistory, AFileSizeLimitFailsTheLineWholeInsteadOfCuttingIt)
+{
+    const HistoryUnderTest history;
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+    const std::filesystem::path index = history.Folder() / "historico.csv";
+    const HistoryEntry kept = history.Entries().at(0);
+    // An index larger than a kept block's file, so that the line is the
+    // first thing to pass the limit.
+    for (int i = 0; i < 20; ++i)
+        AddToFile(index, HistoryIndex::Line(EntryLike(kept, "2026-01-01 00:00:00")));
+    const std::string before = FileText(index);
+    ASSERT_GT(before.size(), 4000u);
+
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR);
+    ChildProcess kv38t("/usr/bin/env",
+                       { "--default-signal=XFSZ", "prlimit", "--fsize=" + std::to_string(before.size() + 100),
+                         KV38T_CLI, "-p", device.PortPath(), "set", "StationAddress=11" });
+    const ChildProcess::Ended ended = kv38t.Wait();
+    EXPECT_EQ(ended.status, 1) << ended.err;
+    EXPECT_NE(ended.err.find("O histórico não registrou o fim desta gravação (" + history.Folder().string() + ": "
+                             + std::strerror(EFBIG) + "); o que o equipamento tinha antes está em "),
+              std::string::npos)
+        << ended.err;
+    EXPECT_EQ(device.Device().SaveCount(), 2);
+    const std::string after = FileText(index);
+    EXPECT_TRUE(after == before) << "the index ends with: "
+                                 << after.substr(std::min(after.size(), before.size()) - 100);
+
+    // The block kept for that write is listed without its line.
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.err.find("Nota:"), std::string::npos) << listed.err;
+    EXPECT_NE(listed.err.find(": 22 gravação(ões)."), std::string::npos) << listed.err;
+    EXPECT_NE(listed.out.find("sem-registro"), std::string::npos) << listed.out;
+}
+
+// A write that saved nothing reads as planned, in the index, the listing
+// and the JSON; one whose save may have gone through reads as made.
+TEST(CliHistory, AWriteThatSavedNothingShowsItsChangesAsPlanned)
+{
+    const struct {
+        sim::Fault fault;
+        const char* result;
+        bool planned;
+    } cases[] = {
+        { { sim::FaultKind::NoAnswer, 'W', 2 }, "falhou", true },
+        { { sim::FaultKind::NoAnswer, 'S', 1 }, "talvez-salvo", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        const HistoryUnderTest history;
+        sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+        device.Device().AddFault(c.fault);
+        RunKv38t({ "-p", device.PortPath(), "set", "DeviceID=777" });
+        const HistoryEntry entry = history.Entries().at(0);
+        ASSERT_TRUE(entry.deviceIdBefore.has_value());
+        const std::string id = std::to_string(*entry.deviceIdBefore);
+        EXPECT_EQ(entry.deviceIdAfter, c.planned ? *entry.deviceIdBefore : 777u);
+        const std::string change = "DeviceID " + id + "\xE2\x86\x92" + "777";
+        const std::string index = FileText(history.Folder() / "historico.csv");
+        EXPECT_NE(index.find(";" + id + ";" + (c.planned ? id : "777") + ";"
+                             + (c.planned ? "planejado, não salvo: " : "") + change + ";" + c.result + ";"),
+                  std::string::npos)
+            << index;
+
+        const CliResult listed = RunKv38t({ "history" });
+        EXPECT_NE(listed.out.find("  DeviceID " + id
+                                  + (c.planned ? ""
+                                               : "\xE2\x86\x92"
+                                                 "777")
+                                  + "  " + c.result + " ("),
+                  std::string::npos)
+            << listed.out;
+        EXPECT_NE(listed.out.find("\n    " + std::string(c.planned ? "planejado, não salvo: " : "") + change + "\n"),
+                  std::string::npos)
+            << listed.out;
+        const auto json = nlohmann::json::parse(RunKv38t({ "history", "--json" }).out);
+        EXPECT_EQ(json.at(0)["changesPlanned"], c.planned);
+        EXPECT_EQ(json.at(0)["changes"][0]["after"], 777);
+    }
+}
+
+// Escape sequences written into the index (by hand, or a device's text)
+// reach the terminal as text; the JSON keeps them as JSON escapes them.
+TEST(CliHistory, TextsFromTheIndexReachTheTerminalEscaped)
+{
+    const HistoryUnderTest history;
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+    HistoryEntry e = history.Entries().at(0);
+    const std::string escape = "\x1B]0;título\x07\x1B[2J";
+    e.when += escape;
+    e.program += escape;
+    e.port += escape;
+    e.identity.Modelo += escape;
+    e.identity.Versao += escape;
+    e.detail += escape;
+    e.changes.at(0).name += escape;
+    e.file += escape;
+    std::ofstream(history.Folder() / "historico.csv", std::ios::binary | std::ios::trunc)
+        << HistoryIndex::Head() << HistoryIndex::Line(e);
+
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out.find('\x1B'), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find('\x07'), std::string::npos) << listed.out;
+    for (const std::string& text : { e.when, e.program, e.port, e.identity.Modelo, e.detail, e.changes.at(0).name })
+        EXPECT_NE(listed.out.find(Printable(text)), std::string::npos) << Printable(text) << "\n" << listed.out;
+
+    const CliResult json = RunKv38t({ "history", "--json" });
+    EXPECT_EQ(json.out.find('\x1B'), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\\u001b]0;título\\u0007\\u001b[2J"), std::string::npos) << json.out;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed.at(0)["program"], e.program);
+    EXPECT_EQ(parsed.at(0)["detail"], e.detail);
+}
+
+// A link in the index's place: the write stops before anything is sent to
+// be written, and history says why; the link's target is left as it was.
+TEST(CliHistory, ALinkInTheIndexsPlaceIsRefusedWithTheReason)
+{
+    const HistoryUnderTest history;
+    TempFolder elsewhere;
+    std::filesystem::create_directories(history.Folder());
+    std::ofstream(elsewhere / "alvo.csv") << "outro arquivo\n";
+    std::filesystem::create_symlink(elsewhere / "alvo.csv", history.Folder() / "historico.csv");
+    const std::string why = (history.Folder() / "historico.csv").string()
+        + " é um link simbólico, e ele não é seguido, para que nada seja lido nem escrito fora da pasta; ponha no "
+          "lugar do link o próprio arquivo";
+
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    const CliResult set = RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" });
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(device.Device().SaveCount(), 0);
+    EXPECT_NE(set.err.find(why + ". Nada foi gravado no equipamento"), std::string::npos) << set.err;
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_NE(listed.err.find("não pode ser lido: " + why), std::string::npos) << listed.err;
+    EXPECT_EQ(FileText(elsewhere / "alvo.csv"), "outro arquivo\n");
+}
+
+// An arquivo outside the folder: listed as ignored, and a prune that
+// removes its line leaves that file alone.
+TEST(CliHistory, AFileNamedOutsideTheFolderIsNeverOpenedNorRemoved)
+{
+    TempFolder place;
+    const HistoryUnderTest history(place / "historico");
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+    std::ofstream(place / "fora.json") << "{}";
+    HistoryEntry e = EntryLike(history.Entries().at(0), "2020-01-02 03:04:05");
+    e.file = "../fora.json";
+    AddToFile(history.Folder() / "historico.csv", HistoryIndex::Line(e));
+
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_NE(
+        listed.out.find("    arquivo ignorado: \"../fora.json\" não é um nome de arquivo da pasta do histórico\n"),
+        std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.err.find("Nota: 1 linha(s) do índice em " + history.Folder().string()
+                              + " dão como arquivo algo que não é um nome de arquivo da pasta"),
+              std::string::npos)
+        << listed.err;
+    // Its line is the index's last, listed first.
+    EXPECT_EQ(nlohmann::json::parse(RunKv38t({ "history", "--json" }).out).at(0)["file"], nullptr);
+
+    const CliResult pruned = RunKv38t({ "history", "--prune", "30" });
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_EQ(pruned.out, "1 gravação(ões) de mais de 30 dia(s) removida(s) do histórico, 0 arquivo(s) apagado(s).\n");
+    EXPECT_NE(pruned.err.find("Nota: 1 das linhas removidas davam como arquivo algo que não é um nome de arquivo da "
+                              "pasta do histórico; esse arquivo não foi apagado."),
+              std::string::npos)
+        << pruned.err;
+    EXPECT_TRUE(std::filesystem::exists(place / "fora.json"));
+    EXPECT_EQ(history.Entries().size(), 1u);
+}
+
+TEST(CliHistory, AnEmptyHistoryListsAnEmptyJsonList)
+{
+    const HistoryUnderTest history;
+    const CliResult json = RunKv38t({ "history", "--json" });
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "[]\n");
 }

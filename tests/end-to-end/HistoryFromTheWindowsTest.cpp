@@ -4,6 +4,7 @@
 
 #include "DefaultBlock.h"
 #include "config/Configuracoes.h"
+#include "history/HistoryIndex.h"
 #include "support/HistoryUnderTest.h"
 #include "support/TempFolder.h"
 #include "support/ToolFixture.h"
@@ -17,8 +18,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,36 @@ bool ProgressFailed()
 {
     return frmProgresso->isVisible() && frmProgresso->Controles()->btnOk->isEnabled();
 }
+
+// The warnings Qt is given while the object lives.
+class Warnings {
+public:
+    Warnings()
+        : before_(qInstallMessageHandler(&Take))
+    {
+        seen_ = &texts_;
+    }
+    ~Warnings()
+    {
+        qInstallMessageHandler(before_);
+        seen_ = nullptr;
+    }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    bool Has(const std::string& text) const { return std::find(texts_.begin(), texts_.end(), text) != texts_.end(); }
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg && seen_ != nullptr)
+            seen_->push_back(text.toStdString());
+    }
+
+    static inline std::vector<std::string>* seen_ = nullptr;
+    std::vector<std::string> texts_;
+    QtMessageHandler before_;
+};
 
 }
 
@@ -98,7 +133,12 @@ TEST_F(HistoryFromTheWindows, EachWriteKeepsTheBlockTheDeviceHeldAndALineWithHow
         EXPECT_EQ(entry.result, c.result) << EntryResultName(entry.result);
         EXPECT_TRUE(entry.detail.starts_with(c.detail)) << entry.detail;
         EXPECT_EQ(entry.deviceIdBefore, 1234u);
-        EXPECT_EQ(entry.deviceIdAfter, 777u);
+        // A write that saved nothing left the device its DeviceID; the one
+        // it was to write stays among its changes, as planned.
+        EXPECT_EQ(entry.deviceIdAfter, SavedNothing(c.result) ? 1234u : 777u);
+        ASSERT_FALSE(entry.changes.empty());
+        EXPECT_EQ(entry.changes.front().name, "DeviceID");
+        EXPECT_EQ(entry.changes.front().after, 777u);
         TearDown();
     }
 }
@@ -185,4 +225,26 @@ TEST_F(HistoryFromTheWindows, AFolderThatCannotBeWrittenKeepsNothingAndTheWriteG
     saved.Decodificar(SavedBlock(), 1);
     EXPECT_EQ(saved.DeviceID, 779u);
     EXPECT_FALSE(std::filesystem::exists(blocked));
+}
+
+// A line a program left cut at the index's end is set aside before the
+// window's write adds its own, and the window says so as it says the
+// history's other troubles.
+TEST_F(HistoryFromTheWindows, ALineLeftCutAtTheIndexsEndIsSetAsideAndTold)
+{
+    const HistoryUnderTest history;
+    std::filesystem::create_directories(history.Folder());
+    const std::string cut = "2026-12-15 10:00:00;KV38T2xxConfig;COM";
+    std::ofstream(history.Folder() / "historico.csv", std::ios::binary) << HistoryIndex::Head() << cut;
+    const Warnings warnings;
+    Start(Device(sim::DeviceSettings {}));
+    WriteDeviceId("779", QMessageBox::No);
+    EXPECT_TRUE(warnings.Has("KV38T2xxConfig: a última linha do índice do histórico estava cortada (um programa parou "
+                             "no meio dela); ela foi posta de lado em "
+                             + (history.Folder() / "historico.csv.cortada").string() + "."));
+    const std::vector<HistoryEntry> entries = history.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().result, EntryResult::Saved);
+    std::ifstream aside(history.Folder() / "historico.csv.cortada", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>()), cut + "\r\n");
 }

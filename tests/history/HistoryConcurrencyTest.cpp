@@ -22,7 +22,7 @@ TEST(HistoryConcurrency, TwoProgramsKeepingTwoHundredWritesEachAtOnceLoseNothing
     ASSERT_EQ(kv38t.Wait(std::chrono::seconds(120)).status, 0);
 
     const HistoryIndex::Content content = History(history).Entries();
-    EXPECT_EQ(content.unreadable, 0);
+    EXPECT_EQ(content.notes.unreadable, 0);
     ASSERT_EQ(content.entries.size(), 400u);
     std::set<std::string> files;
     std::map<std::string, int> perProgram;

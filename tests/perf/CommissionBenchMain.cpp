@@ -171,7 +171,7 @@ PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size
     std::size_t plugged = 0;
     std::size_t seen = 0;
     while (said.All().find("Relatório: ", said.All().find("Plano concluído")) == std::string::npos
-           && Clock::now() - start < 10min) {
+           && Clock::now() - start < 5min) {
         std::this_thread::sleep_for(10ms);
         said.TakeWhatCame();
         for (std::size_t end; (end = said.All().find('\n', seen)) != std::string::npos; seen = end + 1) {
@@ -194,6 +194,8 @@ PortsFigures MeasurePorts(const std::string& kv38t, std::size_t ports, std::size
     }
     PortsFigures figures;
     figures.ok = process.Wait(2min).status == 0 && done.size() == devices;
+    if (!figures.ok)
+        std::cerr << said.All();
     figures.elapsed = Seconds(Clock::now() - start).count();
     if (figures.ok)
         figures.perHour = (devices - ports) * 3600.0 / Seconds(done.back() - done[ports - 1]).count();

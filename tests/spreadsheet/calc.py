@@ -2,6 +2,7 @@
 file, what it shows read back from its flat ODF export, and kv38t
 commission run on simulated devices, each on a port of its own."""
 
+import collections
 import os
 import shutil
 import subprocess
@@ -9,9 +10,14 @@ import time
 import xml.etree.ElementTree as ET
 
 NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
 }
+# A cell as Calc shows it: its text, its formula (None for none) and the
+# type of its value ("string", "float", ...; None for an empty cell).
+Cell = collections.namedtuple("Cell", "text formula kind")
+EMPTY = Cell("", None, None)
 # Calc's CSV filter: ";" between fields, '"' around them, UTF-8, from line
 # 1, ..., and the 13th token: evaluate formulas.
 CSV_FILTER = "CSV:59,34,76,1,,1033,false,true,false,false,false,-1,true"
@@ -62,16 +68,16 @@ def paragraph_text(element):
 
 
 def cells_of(fods):
-    """Every row as a list of (text, formula) by column, repeated cells
-    spread out."""
+    """Every row as a list of Cells by column, repeated cells spread out."""
     rows = []
     for row in ET.parse(fods).iter(f"{{{NS['table']}}}table-row"):
         cells = []
         for cell in row.findall("table:table-cell", NS):
             text = "\n".join(paragraph_text(p) for p in cell.findall("text:p", NS))
             formula = cell.get(f"{{{NS['table']}}}formula")
+            kind = cell.get(f"{{{NS['office']}}}value-type")
             repeated = int(cell.get(f"{{{NS['table']}}}number-columns-repeated", "1"))
-            cells.extend([(text, formula)] * min(repeated, 64))
+            cells.extend([Cell(text, formula, kind)] * min(repeated, 64))
         rows.append(cells)
     return rows
 
@@ -97,7 +103,7 @@ def open_in_calc(csv_path, work):
 
 def filled(rows):
     """The rows that show anything."""
-    return [row for row in rows if any(text for text, _ in row)]
+    return [row for row in rows if any(cell.text for cell in row)]
 
 
 def wait_for(path):

@@ -66,9 +66,9 @@ def main():
               f"the report is not separated by ';': {report[:1]}")
         shown = calc.filled(calc.open_in_calc(report_path, work))
         check(len(shown) == 4, f"Calc shows {len(shown)} rows of the finished report, not the header and 3 devices")
-        header = [text for text, _ in shown[0]]
+        header = [cell.text for cell in shown[0]]
         for row in shown[1:]:
-            cells = dict(zip(header, (text for text, _ in row)))
+            cells = dict(zip(header, (cell.text for cell in row)))
             i = int(cells.get("linha", "0")) - 2
             if not 0 <= i < len(LABELS):
                 check(False, f"a row of no device of the plan: {cells}")

@@ -4,14 +4,15 @@
 report made on three simulated devices at once, with texts from the plan
 and a device that a spreadsheet would take for formulas, and the history's
 index beside it. No cell may be a formula, every value must sit in its
-column, accents must survive, and the finished report shows one row per
-device.
+column, accents must survive, the finished report shows one row per
+device, and the index's CRC stays text, as written.
 
 Usage: calc_opens_reports.py KV38T KV38T_SIM
 Exit status 0 when every check holds; 77 (skipped) without LibreOffice."""
 
 import csv
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -49,13 +50,35 @@ def check_table(name, csv_path, work):
     for r, fields in enumerate(expected):
         row = shown[r] if r < len(shown) else []
         for c, field in enumerate(fields):
-            text, formula = row[c] if c < len(row) else ("", None)
+            text, formula, _ = row[c] if c < len(row) else calc.EMPTY
             check(formula is None, f"{name}: row {r + 1}, column {c + 1} is the formula {formula}")
             if field.startswith("'"):
                 check(text == field, f"{name}: row {r + 1}, column {c + 1} shows {text!r}, the file {field!r}")
-        check(all(t == "" for t, _ in row[len(fields):]),
+        check(all(cell.text == "" for cell in row[len(fields):]),
               f"{name}: row {r + 1} has values beyond its {len(fields)} fields: {row[len(fields):]}")
     return expected, shown
+
+
+def check_crc(index, work):
+    """crc32_gravado in Calc: the text "0x" and the CRC's 8 hex digits, as
+    the index holds it. Beside the tool's own lines, two like them with the
+    digits that alone would become numbers: 07083900 (7083900) and 00001e50
+    (1E+50)."""
+    with open(index, encoding="utf-8-sig", newline="") as f:
+        rows = list(csv.reader(f, delimiter=";"))
+    crc = rows[0].index("crc32_gravado")
+    for digits in ("07083900", "00001e50"):
+        rows.append(rows[1][:crc] + ["0x" + digits] + rows[1][crc + 1:])
+    path = os.path.join(work, "historico-crc.csv")
+    with open(path, "w", encoding="utf-8-sig", newline="") as f:
+        csv.writer(f, delimiter=";", lineterminator="\r\n").writerows(rows)
+    shown = calc.open_in_calc(path, work)
+    for r, fields in enumerate(rows[1:], start=1):
+        check(re.fullmatch("0x[0-9a-f]{8}", fields[crc]) is not None,
+              f"history: row {r + 1} holds the CRC {fields[crc]!r}")
+        cell = shown[r][crc] if r < len(shown) and crc < len(shown[r]) else calc.EMPTY
+        check(cell.kind == "string" and cell.text == fields[crc],
+              f"history: row {r + 1}: Calc shows the CRC {fields[crc]!r} as {cell.kind} {cell.text!r}")
 
 
 def main():
@@ -88,7 +111,9 @@ def main():
         label_column = header.index("label")
         check(any(r[label_column][0] == "Subestação Norte; \"bomba\"" for r in shown if len(r) > label_column),
               "the accented label did not come through Calc as it is")
-        check_table("history", os.path.join(work, "historico", "historico.csv"), work)
+        index = os.path.join(work, "historico", "historico.csv")
+        check_table("history", index, work)
+        check_crc(index, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return check.status()

@@ -11,6 +11,7 @@
 #include "files/FilePaths.h"
 #include "files/FileReading.h"
 #include "history/History.h"
+#include "history/HistoryText.h"
 #include "messages/InUseBy.h"
 #include "text/PrintableText.h"
 
@@ -82,7 +83,8 @@ void CheckHistory(const Invocation& invocation, CliEnvironment& env)
     if (invocation.noHistory)
         return;
     try {
-        History(HistoryFolderOf(env)).Prepare();
+        if (const auto aside = History(HistoryFolderOf(env)).Prepare())
+            env.Tell("Nota: " + CutLineSetAsideText(*aside) + ".");
     } catch (const FileError& e) {
         env.Tell("kv38t: o histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
                  + ". Nada foi feito; para configurar sem guardar o que os equipamentos tinham, use --no-history.");

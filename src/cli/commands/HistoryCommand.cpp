@@ -7,9 +7,12 @@
 #include "files/FilePaths.h"
 #include "files/JsonFields.h"
 #include "history/History.h"
+#include "history/HistoryListing.h"
+#include "history/HistoryText.h"
+#include "history/IndexFiles.h"
 #include "text/PrintableText.h"
 
-#include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -45,39 +48,97 @@ nlohmann::ordered_json EntryJson(const HistoryEntry& entry, const std::filesyste
     for (const ParameterChange& c : entry.changes)
         changes.push_back({ { "parameter", c.name }, { "before", Number(c.before) }, { "after", Number(c.after) } });
     object["changes"] = changes;
+    object["changesPlanned"] = SavedNothing(entry.result);
     object["result"] = EntryResultName(entry.result);
     object["detail"] = entry.detail;
     object["writtenCrc32"] = entry.writtenCrc32;
-    object["file"] = PathText(folder / PathFromUtf8(entry.file));
+    object["file"] = entry.refusedFile ? nlohmann::ordered_json(nullptr)
+                                       : nlohmann::ordered_json(PathText(folder / PathFromUtf8(entry.file)));
     return object;
 }
 
+// A list of entries as JsonText writes it whole, written an entry at a time.
+class JsonList {
+public:
+    explicit JsonList(std::ostream& out)
+        : out_(out)
+    {
+    }
+
+    void Add(const nlohmann::ordered_json& element)
+    {
+        const std::string text = JsonText(element);
+        // Each line one level in; the text's own line end is the list's.
+        std::string indented = empty_ ? "[\n  " : ",\n  ";
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            indented += text[i] == '\n' ? std::string_view("\n  ") : std::string_view(&text[i], 1);
+        out_ << indented;
+        empty_ = false;
+    }
+
+    void End() { out_ << (empty_ ? "[]\n" : "\n]\n"); }
+
+private:
+    std::ostream& out_;
+    bool empty_ = true;
+};
+
 // "2026-12-15 10:30:12  kv38t set  /dev/ttyUSB0  KV38T-B  DeviceID 1234→1240  salvo (reiniciado)", the
-// parameters changed and the kept block's file on the lines below.
+// parameters changed and the kept block's file on the lines below; each
+// text of the index made safe for the terminal.
 std::string EntryLines(const HistoryEntry& entry, const std::filesystem::path& folder)
 {
-    std::string line = entry.when + "  " + Printable(entry.program) + "  " + Printable(entry.port) + "  "
+    std::string line = Printable(entry.when) + "  " + Printable(entry.program) + "  " + Printable(entry.port) + "  "
         + Printable(entry.identity.Modelo);
-    if (entry.deviceIdBefore || entry.deviceIdAfter) {
-        line += "  DeviceID " + (entry.deviceIdBefore ? std::to_string(*entry.deviceIdBefore) : "?");
-        if (entry.deviceIdAfter != entry.deviceIdBefore)
-            line += "\xE2\x86\x92" + (entry.deviceIdAfter ? std::to_string(*entry.deviceIdAfter) : "?");
+    // A write that saved nothing left the device its DeviceID; the one it
+    // was to write is among its changes, as planned.
+    const auto& before = entry.deviceIdBefore;
+    const auto& after = SavedNothing(entry.result) ? entry.deviceIdBefore : entry.deviceIdAfter;
+    if (before || after) {
+        line += "  DeviceID " + (before ? std::to_string(*before) : "?");
+        if (after != before)
+            line += "\xE2\x86\x92" + (after ? std::to_string(*after) : "?");
     }
     line += "  " + std::string(EntryResultName(entry.result));
     if (!entry.detail.empty())
         line += " (" + Printable(entry.detail) + ")";
     line += "\n";
-    if (!entry.changes.empty())
-        line += "    " + HistoryIndex::ChangesText(entry.changes) + "\n";
+    if (const std::string changes = HistoryIndex::ChangesTextOf(entry); !changes.empty())
+        line += "    " + Printable(changes) + "\n";
+    if (entry.refusedFile)
+        return line + "    arquivo ignorado: \"" + Printable(*entry.refusedFile)
+            + "\" não é um nome de arquivo da pasta do histórico\n";
     return line + "    " + Printable(PathText(folder / PathFromUtf8(entry.file))) + "\n";
+}
+
+void TellNotes(const HistoryIndex::Notes& notes, const std::filesystem::path& folder, CliEnvironment& env)
+{
+    const std::string where = PathText(folder);
+    if (notes.unreadable > 0)
+        env.Tell("Nota: " + std::to_string(notes.unreadable) + " linha(s) do índice em " + where
+                 + " não são de uma gravação e foram puladas.");
+    if (notes.refusedFiles > 0)
+        env.Tell("Nota: " + std::to_string(notes.refusedFiles) + " linha(s) do índice em " + where
+                 + " dão como arquivo algo que não é um nome de arquivo da pasta (um caminho, \"..\", um nome vazio); "
+                   "esse arquivo é ignorado: nunca é aberto nem apagado.");
+    if (notes.cutLast)
+        env.Tell("Nota: a última linha do índice em " + where
+                 + " está cortada (um programa parou no meio dela); a próxima gravação a põe de lado em "
+                 + PathText(folder / IndexFiles::CutLines) + ".");
 }
 
 int Prune(History& history, int days, CliEnvironment& env)
 {
     try {
         const History::Pruned pruned = history.Prune(days);
+        if (pruned.cutLineSetAside)
+            env.Tell("Nota: " + CutLineSetAsideText(*pruned.cutLineSetAside) + ".");
         env.out << pruned.entries << " gravação(ões) de mais de " << days << " dia(s) removida(s) do histórico, "
                 << pruned.files << " arquivo(s) apagado(s).\n";
+        if (pruned.refusedFiles > 0)
+            env.Tell("Nota: " + std::to_string(pruned.refusedFiles)
+                     + " das linhas removidas davam como arquivo algo que não é um nome de arquivo da pasta do "
+                       "histórico; esse arquivo não foi apagado.");
         if (pruned.unsynced)
             env.Tell("Aviso: o índice foi reescrito por inteiro, mas a pasta " + PathText(history.Folder())
                      + " não pôde ser levada ao disco (" + *pruned.unsynced
@@ -102,24 +163,17 @@ int RunHistory(const Invocation& invocation, CliEnvironment& env)
         History history(HistoryFolderOf(env));
         if (invocation.pruneDays)
             return Prune(history, *invocation.pruneDays, env);
-        const HistoryIndex::Content content = history.Entries();
-        if (content.unreadable > 0)
-            env.Tell("Nota: " + std::to_string(content.unreadable) + " linha(s) do índice em "
-                     + PathText(history.Folder()) + " não são de uma gravação e foram puladas.");
-        std::vector<HistoryEntry> chosen;
-        std::copy_if(content.entries.rbegin(), content.entries.rend(), std::back_inserter(chosen),
-                     [&](const HistoryEntry& e) { return Chosen(e, invocation); });
+        const std::filesystem::path& folder = history.Folder();
+        const HistoryListing listing(folder, [&](const HistoryEntry& e) { return Chosen(e, invocation); });
+        TellNotes(listing.Notes(), folder, env);
         if (invocation.json) {
-            nlohmann::ordered_json list = nlohmann::ordered_json::array();
-            for (const HistoryEntry& entry : chosen)
-                list.push_back(EntryJson(entry, history.Folder()));
-            env.out << JsonText(list);
+            JsonList list(env.out);
+            listing.NewestFirst([&](const HistoryEntry& entry) { list.Add(EntryJson(entry, folder)); });
+            list.End();
             return ExitStatus::Ok;
         }
-        env.Tell("Histórico em " + PathText(history.Folder()) + ": " + std::to_string(chosen.size())
-                 + " gravação(ões).");
-        for (const HistoryEntry& entry : chosen)
-            env.out << EntryLines(entry, history.Folder());
+        env.Tell("Histórico em " + PathText(folder) + ": " + std::to_string(listing.Count()) + " gravação(ões).");
+        listing.NewestFirst([&](const HistoryEntry& entry) { env.out << EntryLines(entry, folder); });
         return ExitStatus::Ok;
     } catch (const FileError& e) {
         Fail("o histórico em " + HistoryFolderText(env) + " não pode ser lido: " + e.what(), env);

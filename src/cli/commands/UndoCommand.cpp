@@ -84,7 +84,7 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
     try {
         const History history(HistoryFolderOf(env));
         folder = history.Folder();
-        choice = ChooseUndo(history.Entries().entries, folder, identity, current);
+        choice = ChooseUndo(history, history.Entries().entries, identity, current);
     } catch (const FileError& e) {
         run.End("O histórico em " + HistoryFolderText(env) + " não pode ser lido: " + e.what() + ".",
                 ExitStatus::Failure);

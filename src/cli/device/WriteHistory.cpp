@@ -6,6 +6,17 @@
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/History.h"
+#include "history/HistoryText.h"
+
+namespace {
+
+void TellCutLine(const KeptWrite& kept, DeviceRun& run)
+{
+    if (const auto& aside = kept.CutLineSetAside())
+        run.Say("Nota: " + CutLineSetAsideText(*aside) + ".");
+}
+
+}
 
 WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, DeviceRun& run, std::string program,
                            std::span<const std::uint8_t> before)
@@ -24,6 +35,7 @@ WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, De
                     + *unsynced
                     + "); se o sistema cair logo agora, o nome do arquivo pode se "
                       "perder.");
+        TellCutLine(*kept_, run);
     } catch (const FileError& e) {
         run.End("O histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
                     + ". Nada foi gravado no equipamento; para gravar sem guardar o que ele tinha, use --no-history.",
@@ -48,6 +60,7 @@ bool WriteHistory::Finish(std::span<const std::uint8_t> written)
         return true;
     try {
         kept_->Finish(written, run_.WriteEnding());
+        TellCutLine(*kept_, run_);
         return true;
     } catch (const FileError& e) {
         run_.Say("O histórico não registrou o fim desta gravação (" + HistoryFolderText(env_) + ": " + e.what()

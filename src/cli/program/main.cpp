@@ -6,11 +6,13 @@
 #include "cli/console/ConsoleSession.h"
 #include "cli/console/StopSignals.h"
 #include "cli/program/Cli.h"
+#include "files/WritesPastTheSizeLimit.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    FailWritesPastTheSizeLimit();
     // In this order, so that the console gets its code page back while a
     // Ctrl-C still only asks the run to stop.
     const StopSignals stopSignals;

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
 
 namespace {
@@ -29,21 +28,40 @@ void RenameNoReplace(const fs::path& from, const fs::path& to)
 
 }
 
-std::optional<std::string> WriteFileAtomically(const fs::path& path, std::string_view content, bool replace)
+AtomicFile::AtomicFile(fs::path path)
+    : path_(std::move(path))
+    , file_(NewFileBeside(path_, temporary_))
 {
-    fs::path temporary;
-    const int fd = NewFileBeside(path, temporary);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!pending_)
+        return;
+    ::close(static_cast<int>(file_));
+    ::unlink(temporary_.c_str());
+}
+
+void AtomicFile::Write(std::string_view bytes)
+{
+    if (const int error = WriteAll(static_cast<int>(file_), bytes); error != 0)
+        FailWithSystemError(error);
+}
+
+std::optional<std::string> AtomicFile::Commit(bool replace)
+{
+    pending_ = false;
     try {
-        WriteAndClose(fd, content);
+        WriteAndClose(static_cast<int>(file_), {});
         if (!replace)
-            RenameNoReplace(temporary, path);
-        else if (::rename(temporary.c_str(), path.c_str()) != 0)
+            RenameNoReplace(temporary_, path_);
+        else if (::rename(temporary_.c_str(), path_.c_str()) != 0)
             FailWithSystemError(errno);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
         throw;
     }
-    if (const int error = SyncFolder(FolderOf(path)); error != 0)
+    if (const int error = SyncFolder(FolderOf(path_)); error != 0)
         return SystemErrorText(error);
     return std::nullopt;
 }

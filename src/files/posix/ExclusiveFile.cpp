@@ -3,6 +3,7 @@
 #include "files/FileError.h"
 #include "files/FileReading.h"
 #include "files/NameBeside.h"
+#include "files/posix/FileDescriptor.h"
 #include "files/posix/DiskWrite.h"
 #include "files/posix/FlockHolder.h"
 #include "text/SystemErrorText.h"
@@ -83,13 +84,11 @@ int KeepMode(int from, int to)
 
 }
 
-ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+ExclusiveFile::ExclusiveFile(const std::filesystem::path& path, Links links)
     : path_(path)
 {
     for (int attempt = 1;; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            FailWithSystemError(errno);
+        const int fd = OpenFile(path, O_RDWR | O_CREAT, links);
         Lock(fd);
         // The holder before may have put a new file in its place (Replace)
         // and let the old one go after it was opened here: a lock on a file
@@ -115,20 +114,14 @@ std::uint64_t ExclusiveFile::Size() const
     return static_cast<std::uint64_t>(file.st_size);
 }
 
+std::size_t ExclusiveFile::ReadAt(std::uint64_t at, char* into, std::size_t room) const
+{
+    return ::ReadAt(Fd(file_), at, into, room);
+}
+
 std::string ExclusiveFile::ReadAll(std::size_t limit) const
 {
-    off_t at = 0;
-    return ReadUpTo(limit, [this, &at](char* into, std::size_t room) {
-        for (;;) {
-            const ssize_t n = ::pread(Fd(file_), into, room, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                FailWithSystemError(errno);
-            at += n;
-            return static_cast<std::size_t>(n);
-        }
-    });
+    return ReadWholeFile(*this, limit);
 }
 
 void ExclusiveFile::Append(std::string_view bytes)

@@ -1,6 +1,7 @@
 #include "files/FileLock.h"
 
 #include "files/posix/DiskWrite.h"
+#include "files/posix/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,13 +11,14 @@
 namespace {
 
 // For writing where it may be made; for reading alone where the folder or
-// file is only readable, as a reader's is.
+// file is only readable, as a reader's is. Never through a link, which
+// could make a file elsewhere.
 int OpenLockFile(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || (errno != EACCES && errno != EROFS))
         return fd;
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
 }
 
 }
@@ -25,7 +27,7 @@ FileLock::FileLock(const std::filesystem::path& path, Kind kind)
 {
     const int fd = OpenLockFile(path);
     if (fd < 0)
-        FailWithSystemError(errno);
+        FailToOpen(path, errno, Links::Refuse);
     while (::flock(fd, kind == Kind::Exclusive ? LOCK_EX : LOCK_SH) != 0) {
         if (errno == EINTR)
             continue;

@@ -3,6 +3,7 @@
 #include "files/FileError.h"
 #include "files/FileReading.h"
 #include "files/win32/DiskWrite.h"
+#include "files/win32/FileHandle.h"
 #include "text/SystemErrorText.h"
 
 #include <windows.h>
@@ -30,10 +31,9 @@ std::intptr_t Held(HANDLE file)
 
 // A program that holds the file for writing already (another run, a
 // spreadsheet) keeps it from us.
-HANDLE Open(const fs::path& path)
+HANDLE Open(const fs::path& path, Links links)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Shared, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = OpenFileHandle(path, GENERIC_READ | GENERIC_WRITE, Shared, OPEN_ALWAYS, links);
     const DWORD error = GetLastError();
     if (file == INVALID_HANDLE_VALUE && (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION))
         throw FileInUse(SystemErrorText(static_cast<int>(error)), 0, {});
@@ -81,9 +81,9 @@ bool CutBack(HANDLE file, std::uint64_t size)
 
 }
 
-ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
+ExclusiveFile::ExclusiveFile(const std::filesystem::path& path, Links links)
     : path_(path)
-    , file_(Held(Open(path)))
+    , file_(Held(Open(path, links)))
 {
 }
 
@@ -101,15 +101,14 @@ std::uint64_t ExclusiveFile::Size() const
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::size_t ExclusiveFile::ReadAt(std::uint64_t at, char* into, std::size_t room) const
+{
+    return ::ReadAt(Handle(file_), at, into, room);
+}
+
 std::string ExclusiveFile::ReadAll(std::size_t limit) const
 {
-    MoveTo(Handle(file_), 0);
-    return ReadUpTo(limit, [this](char* into, std::size_t room) {
-        DWORD read = 0;
-        if (!ReadFile(Handle(file_), into, static_cast<DWORD>(std::min<std::size_t>(room, 1 << 20)), &read, nullptr))
-            FailWithSystemError(GetLastError());
-        return static_cast<std::size_t>(read);
-    });
+    return ReadWholeFile(*this, limit);
 }
 
 void ExclusiveFile::Append(std::string_view bytes)
@@ -153,7 +152,9 @@ void ExclusiveFile::Replace(std::string_view content)
     }
     CloseHandle(file);
     DeleteFileW(temporary.c_str());
+    // The same file as before: following the path where it was refused as a
+    // link changes nothing, as it was none.
     if (Handle(file_) == INVALID_HANDLE_VALUE)
-        file_ = Held(Open(path_));
+        file_ = Held(Open(path_, Links::Follow));
     FailWithSystemError(error);
 }

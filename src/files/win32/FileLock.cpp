@@ -1,6 +1,7 @@
 #include "files/FileLock.h"
 
 #include "files/win32/DiskWrite.h"
+#include "files/win32/FileHandle.h"
 
 #include <windows.h>
 
@@ -12,14 +13,14 @@ HANDLE Handle(std::intptr_t file)
 }
 
 // For writing where it may be made; for reading alone where the folder or
-// file is only readable, as a reader's is.
+// file is only readable, as a reader's is. Never through a link, which
+// could make a file elsewhere.
 HANDLE OpenLockFile(const std::filesystem::path& path)
 {
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenFileHandle(path, GENERIC_READ | GENERIC_WRITE, share, OPEN_ALWAYS, Links::Refuse);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-        file = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = OpenFileHandle(path, GENERIC_READ, share, OPEN_EXISTING, Links::Refuse);
     return file;
 }
 

@@ -1,0 +1,9 @@
+#include "files/AtomicFile.h"
+
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                               bool replace)
+{
+    AtomicFile file(path);
+    file.Write(content);
+    return file.Commit(replace);
+}
