@@ -234,7 +234,7 @@ Backup LoadBackup(const std::filesystem::path& path)
     } catch (const FileTooLarge&) {
         throw BackupRefused(name + ": " + TooLarge(Version1FileLimit));
     } catch (const FileError& e) {
-        throw BackupRefused(name + ": " + e.what());
+        throw BackupUnreadable(name + ": " + e.what(), e.SystemError());
     } catch (const BackupRefused& e) {
         throw BackupRefused(name + ": " + e.what());
     }

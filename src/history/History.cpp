@@ -27,7 +27,7 @@ constexpr const char* IndexTime = "%Y-%m-%d %H:%M:%S";
 
 [[noreturn]] void Fail(const std::error_code& error)
 {
-    throw FileError(error.message());
+    throw FileError(error.message(), error);
 }
 
 // The index's content; an index not there yet holds nothing.
@@ -115,7 +115,7 @@ HistoryIndex::Content History::Entries() const
     if (!fs::exists(folder_, error))
         return {};
     if (!fs::is_directory(folder_, error))
-        throw FileError(std::make_error_code(std::errc::not_a_directory).message());
+        Fail(std::make_error_code(std::errc::not_a_directory));
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Shared);
     HistoryIndex::Content content = ReadIndex(folder_);
     std::vector<HistoryEntry> unrecorded = Unrecorded(folder_, content.entries);

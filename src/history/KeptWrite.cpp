@@ -10,15 +10,6 @@
 
 namespace {
 
-std::vector<ParameterChange> Changes(const std::vector<ParameterValue>& was, const std::vector<ParameterValue>& is)
-{
-    std::vector<ParameterChange> changes;
-    for (std::size_t i = 0; i < was.size() && i < is.size(); ++i)
-        if (was[i].value != is[i].value)
-            changes.push_back({ std::string(was[i].parameter->name), was[i].value, is[i].value });
-    return changes;
-}
-
 EntryResult ResultOf(const WriteOutcome& outcome)
 {
     switch (outcome.result) {
@@ -58,7 +49,7 @@ void KeptWrite::Finish(std::span<const std::uint8_t> written, const WriteOutcome
     const Parameter* deviceId = FindParameter("DeviceID");
     entry_.deviceIdBefore = ValueOf(was, deviceId);
     entry_.deviceIdAfter = ValueOf(is, deviceId);
-    entry_.changes = Changes(was, is);
+    entry_.changes = ChangesBetween(was, is);
     entry_.result = ResultOf(outcome);
     entry_.detail = OutcomeDetail(outcome);
     entry_.writtenCrc32 = BlockCrc32Text(written);

@@ -23,7 +23,7 @@ int NewFileBeside(const fs::path& path, fs::path& temporary)
         if (fd >= 0)
             return true;
         if (errno != EEXIST)
-            throw FileError(SystemErrorText(errno));
+            FailWithSystemError(errno);
         return false;
     });
     return fd;

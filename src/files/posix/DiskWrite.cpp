@@ -32,7 +32,8 @@ void WriteAndClose(int fd, std::string_view content)
 
 void FailWithSystemError(int error)
 {
+    const std::error_code code(error, std::system_category());
     if (error == EEXIST)
-        throw FileExists(SystemErrorText(error));
-    throw FileError(SystemErrorText(error));
+        throw FileExists(SystemErrorText(error), code);
+    throw FileError(SystemErrorText(error), code);
 }

@@ -2,7 +2,6 @@
 
 #include "files/NameBeside.h"
 #include "files/win32/DiskWrite.h"
-#include "text/SystemErrorText.h"
 
 #include <windows.h>
 
@@ -19,7 +18,7 @@ HANDLE NewFileBeside(const fs::path& path, fs::path& temporary)
         if (file != INVALID_HANDLE_VALUE)
             return true;
         if (GetLastError() != ERROR_FILE_EXISTS)
-            throw FileError(SystemErrorText(static_cast<int>(GetLastError())));
+            FailWithSystemError(GetLastError());
         return false;
     });
     return file;

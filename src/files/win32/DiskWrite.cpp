@@ -7,9 +7,10 @@
 
 [[noreturn]] void FailWithSystemError(DWORD error)
 {
+    const std::error_code code(static_cast<int>(error), std::system_category());
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-        throw FileExists(SystemErrorText(static_cast<int>(error)));
-    throw FileError(SystemErrorText(static_cast<int>(error)));
+        throw FileExists(SystemErrorText(code.value()), code);
+    throw FileError(SystemErrorText(code.value()), code);
 }
 
 DWORD WriteAll(HANDLE file, std::string_view content)
