@@ -11,9 +11,10 @@ constexpr std::size_t Chunk = 64 * 1024;
 
 [[noreturn]] void Fail()
 {
-    if (errno == 0)
+    const int error = errno;
+    if (error == 0)
         throw FileError("não pode ser lido");
-    throw FileError(std::strerror(errno), std::error_code(errno, std::generic_category()));
+    throw FileError(std::strerror(error), std::error_code(error, std::generic_category()));
 }
 
 }
