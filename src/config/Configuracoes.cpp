@@ -15,6 +15,8 @@ constexpr Posicoes Layouts[] = {
     { 4, 15, 16, 8, 20, 24 },
 };
 
+static_assert(std::size(Layouts) == LayoutCount);
+
 const Posicoes* LayoutDaVersao(std::uint8_t versao)
 {
     return versao < std::size(Layouts) ? &Layouts[versao] : nullptr;

@@ -32,6 +32,10 @@ struct Configuracao {
     void Mudar(Campo campo, std::uint32_t valor);
 };
 
+// The block layouts the tool reads and writes: versions 0 up to, not
+// including, this one.
+inline constexpr std::uint8_t LayoutCount = 2;
+
 // The fields that a block of the given size holds whole in the layout: those
 // that Decodificar reads from it and Codificar stores into it. None for a
 // version other than 0 or 1.

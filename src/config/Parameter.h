@@ -10,9 +10,12 @@
 // A parameter of one variant: named as the record's field, labelled as in
 // the variant's dialog, with what the dialog allows.
 struct Parameter {
+    // The record's field: the name in files, JSON and scripts.
     std::string_view name;
     std::string_view model;
-    // The dialog's label, without its colon.
+    // The dialog's label, without its colon: the name people know the
+    // parameter by, which show prints and set and plans take beside the
+    // record's (both variants label their speed "Velocidade").
     std::string_view label;
     Campo field;
     // A line speed: one of the offered speeds rather than a range.

@@ -239,7 +239,7 @@ Backup LoadBackup(const std::filesystem::path& path, Links links)
     } catch (const FileIsLink& e) {
         throw BackupRefused(e.what());
     } catch (const FileError& e) {
-        throw BackupRefused(name + ": " + e.what());
+        throw BackupUnreadable(name + ": " + e.what(), e.SystemError());
     } catch (const BackupRefused& e) {
         throw BackupRefused(name + ": " + e.what());
     }

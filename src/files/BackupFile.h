@@ -41,6 +41,6 @@ std::string BackupText(const Backup& backup);
 Backup ParseBackup(std::string_view text);
 
 // ParseBackup of a file of at most Version1FileLimit bytes; BackupRefused
-// names the file and what is wrong with it, or why it cannot be read (a
-// link, where links are refused, among them).
+// names the file and what is wrong with it, or, as BackupUnreadable, why it
+// cannot be read (a link, where links are refused, among them).
 Backup LoadBackup(const std::filesystem::path& path, Links links = Links::Follow);

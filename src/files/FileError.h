@@ -3,11 +3,29 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
-// A file that cannot be read or written; the message is the system's text.
+// A file that cannot be read or written: the message is the system's text,
+// or the tool's own words for a reason of its own; the system's error, when
+// it reported one, goes with it, for texts in the tool's words.
 class FileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FileError(const std::string& text)
+        : std::runtime_error(text)
+    {
+    }
+
+    FileError(const std::string& text, std::error_code systemError)
+        : std::runtime_error(text)
+        , systemError_(systemError)
+    {
+    }
+
+    // Empty (0) where the reason is the tool's own.
+    const std::error_code& SystemError() const noexcept { return systemError_; }
+
+private:
+    std::error_code systemError_;
 };
 
 // A file larger than the reader allows.

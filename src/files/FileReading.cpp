@@ -11,7 +11,10 @@ constexpr std::size_t Chunk = 64 * 1024;
 
 [[noreturn]] void Fail()
 {
-    throw FileError(errno != 0 ? std::strerror(errno) : "não pode ser lido");
+    const int error = errno;
+    if (error == 0)
+        throw FileError("não pode ser lido");
+    throw FileError(std::strerror(error), std::error_code(error, std::generic_category()));
 }
 
 }
@@ -20,7 +23,8 @@ std::string ReadFileUpTo(const std::filesystem::path& path, std::size_t limit)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
-        throw FileError(std::make_error_code(std::errc::is_a_directory).message());
+        throw FileError(std::make_error_code(std::errc::is_a_directory).message(),
+                        std::make_error_code(std::errc::is_a_directory));
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -53,7 +57,7 @@ std::string ReadUpTo(std::size_t limit, const std::function<std::size_t(char* in
         const std::size_t n = read(content.data() + had, content.size() - had);
         content.resize(had + n);
         if (content.size() > limit)
-            throw FileTooLarge("larger than " + std::to_string(limit) + " bytes");
+            throw FileTooLarge("tem mais de " + std::to_string(limit) + " bytes");
         if (n == 0)
             return content;
     }

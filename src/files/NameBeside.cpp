@@ -61,5 +61,5 @@ fs::path CreateBeside(const fs::path& path, int nameTaken, const std::function<b
         if (tryCreate(temporary))
             return temporary;
     }
-    throw FileError(SystemErrorText(nameTaken));
+    throw FileError(SystemErrorText(nameTaken), std::error_code(nameTaken, std::system_category()));
 }

@@ -31,7 +31,7 @@ constexpr std::uint8_t NamedByRemoved = 4;
 
 [[noreturn]] void Fail(const std::error_code& error)
 {
-    throw FileError(error.message());
+    throw FileError(error.message(), error);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/ParameterValue.h"
 #include "transfer/DeviceIdentity.h"
 
 #include <cstdint>
@@ -42,6 +43,11 @@ struct ParameterChange {
     std::optional<std::uint32_t> before;
     std::optional<std::uint32_t> after;
 };
+
+// The parameters whose values differ between a block's decoded parameters
+// and another's of the same variant, in the variant's order.
+std::vector<ParameterChange> ChangesBetween(const std::vector<ParameterValue>& was,
+                                            const std::vector<ParameterValue>& is);
 
 // One write that the history kept: a line of its index.
 struct HistoryEntry {

@@ -91,7 +91,8 @@ bool HistoryThere(const std::filesystem::path& folder)
     if (!std::filesystem::exists(folder, error))
         return false;
     if (!std::filesystem::is_directory(folder, error))
-        throw FileError(std::make_error_code(std::errc::not_a_directory).message());
+        throw FileError(std::make_error_code(std::errc::not_a_directory).message(),
+                        std::make_error_code(std::errc::not_a_directory));
     return true;
 }
 

@@ -34,7 +34,7 @@ void ListKept(const fs::path& folder, const std::function<void(const std::string
             each(name, *told);
     }
     if (error)
-        throw FileError(error.message());
+        throw FileError(error.message(), error);
 }
 
 }

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::vector<ParameterChange> Changes(const std::vector<ParameterValue>& was, const std::vector<ParameterValue>& is)
-{
-    std::vector<ParameterChange> changes;
-    for (std::size_t i = 0; i < was.size() && i < is.size(); ++i)
-        if (was[i].value != is[i].value)
-            changes.push_back({ std::string(was[i].parameter->name), was[i].value, is[i].value });
-    return changes;
-}
-
 EntryResult ResultOf(const WriteOutcome& outcome)
 {
     switch (outcome.result) {
@@ -61,7 +52,7 @@ void KeptWrite::Finish(std::span<const std::uint8_t> written, const WriteOutcome
     entry_.deviceIdBefore = ValueOf(was, deviceId);
     // The device kept its block where nothing was saved.
     entry_.deviceIdAfter = SavedNothing(entry_.result) ? entry_.deviceIdBefore : ValueOf(is, deviceId);
-    entry_.changes = Changes(was, is);
+    entry_.changes = ChangesBetween(was, is);
     entry_.detail = OutcomeDetail(outcome);
     entry_.writtenCrc32 = BlockCrc32Text(written);
     cutLineSetAside_.reset();

@@ -1,5 +1,7 @@
 #include "messages/FailureCause.h"
 
+#include "config/Configuracoes.h"
+#include "messages/PortErrorText.h"
 #include "protocol/WireFormat.h"
 #include "text/PrintableText.h"
 
@@ -62,6 +64,22 @@ std::string ExchangeCause(const ExchangeFailure& failure)
     return {};
 }
 
+// "esta versão da ferramenta grava só os layouts 0 e 1".
+std::string LayoutsWritten()
+{
+    std::string layouts;
+    for (int layout = 0; layout < LayoutCount; ++layout)
+        layouts += (layout == 0 ? "" : layout + 1 == LayoutCount ? " e " : ", ") + std::to_string(layout);
+    return "esta versão da ferramenta grava só os layouts " + layouts;
+}
+
+// The port's error in the tool's words where the port raised it, else the
+// error's own text.
+std::string PortCause(const TransferFailure& failure)
+{
+    return failure.port ? PortFailure(*failure.port) : failure.cause;
+}
+
 std::string AsItIs(std::string_view text)
 {
     return std::string(text);
@@ -76,7 +94,8 @@ std::string Cause(const TransferFailure& failure, std::string (*deviceText)(std:
     case FailureKind::UnknownModel:
         return "Modelo informado pelo equipamento: \"" + deviceText(identity.Modelo) + "\"";
     case FailureKind::UnsupportedLayout:
-        return "Versão do layout informada pelo equipamento: " + std::to_string(identity.VersaoConfig);
+        return "Versão do layout informada pelo equipamento: " + std::to_string(identity.VersaoConfig) + " ("
+            + LayoutsWritten() + ")";
     case FailureKind::SizeChanged:
         return "o equipamento informa agora um bloco de " + std::to_string(identity.Tamanho)
             + " bytes, de outro tamanho que o bloco a gravar";
@@ -84,6 +103,7 @@ std::string Cause(const TransferFailure& failure, std::string (*deviceText)(std:
         return "o equipamento informa um bloco de " + std::to_string(identity.Tamanho)
             + " bytes; o maior que a ferramenta lê tem " + std::to_string(INT_MAX);
     case FailureKind::PortFailed:
+        return PortCause(failure);
     case FailureKind::Raised:
         return failure.cause;
     }
@@ -104,8 +124,23 @@ std::string CauseLine(const TransferFailure& failure)
     case FailureKind::ExchangeFailed:
     case FailureKind::SizeChanged:
     case FailureKind::SizeTooLarge:
+    case FailureKind::PortFailed:
         return cause.empty() ? cause : "Causa: " + cause;
     default:
         return cause;
+    }
+}
+
+std::string StatusDetail(const TransferFailure& failure)
+{
+    switch (failure.kind) {
+    case FailureKind::UnsupportedLayout:
+        return LayoutsWritten();
+    case FailureKind::PortFailed:
+        return PortCause(failure);
+    case FailureKind::Raised:
+        return failure.cause;
+    default:
+        return {};
     }
 }

@@ -1,6 +1,7 @@
 #include "Transfer.h"
 
 #include "TransferProgress.h"
+#include "config/Configuracoes.h"
 #include "config/Modelos.h"
 #include "platform/serial/SerialPortError.h"
 #include "protocol/Protocolo.h"
@@ -86,7 +87,7 @@ std::optional<TransferOutcome> Transfer::CheckDevice()
         return ExchangeFailed();
     if (!Modelos::Conhecido(identity_.Modelo))
         return Fail(FailureKind::UnknownModel);
-    if (identity_.VersaoConfig >= 2)
+    if (identity_.VersaoConfig >= LayoutCount)
         return Fail(FailureKind::UnsupportedLayout);
     if (checks_.accept && !checks_.accept(identity_))
         return TransferOutcome::Refused;

@@ -127,7 +127,7 @@ TEST(CliBackupFile, AFolderThatIsNotThereIsToldBeforeTheDeviceIsRead)
     const std::string file = (folder / "missing" / "b.json").string();
     const CliResult result = RunKv38t({ "-p", device.PortPath(), "backup", file });
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, file + ": No such file or directory\n");
+    EXPECT_EQ(result.err, file + ": o arquivo ou a pasta não existe\n");
     EXPECT_EQ(Exchanges(device.Device()), "");
 }
 
@@ -146,7 +146,7 @@ TEST(CliBackupFile, AFileThatCannotBeWrittenEndsWithTheSystemsTextAndLeavesNothi
     const CliResult result = RunKv38t({ "-p", device.PortPath(), "backup", file });
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Exchanges(device.Device()), "IRRRRR");
-    EXPECT_TRUE(result.err.ends_with("\n" + file + ": No such file or directory\n")) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n" + file + ": o arquivo ou a pasta não existe\n")) << result.err;
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 }
 
@@ -308,7 +308,7 @@ void ExpectRefusedBeforeThePortIsOpened(const char* what, const std::string& con
         EXPECT_EQ(result.status, 2) << what << " " << port;
         EXPECT_EQ(result.err.rfind("kv38t: " + file.string() + ": ", 0), 0u) << what << ": " << result.err;
         EXPECT_NE(result.err.find(message), std::string::npos) << what << ": " << result.err;
-        EXPECT_EQ(result.err.find("Unable to open"), std::string::npos) << what << ": " << result.err;
+        EXPECT_EQ(result.err.find("abrir a porta"), std::string::npos) << what << ": " << result.err;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << what << ": " << result.err;
     }
     EXPECT_EQ(Exchanges(device.Device()), "") << what;
@@ -397,7 +397,7 @@ TEST(CliRestore, AFileOfFormatVersion1IsStillRestoredAndCheckedAsStrictly)
     const CliResult result = RunKv38t(
         { "-p", device.PortPath(), "restore", (folder / "v1.json").string(), "--no-history" });
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Exchanges(device.Device()), "IWWWS");
+    EXPECT_EQ(Exchanges(device.Device()), "IRRRRRIWWWS");
     EXPECT_EQ(device.Device().SavedBlock(), Numbered(300, 5));
 
     nlohmann::json edited = version1;

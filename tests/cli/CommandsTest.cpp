@@ -191,7 +191,7 @@ TEST(CliBackup, BackupThenRestoreOntoAnotherDeviceOfTheSameKindGivesBackTheBlock
         EXPECT_EQ(Exchanges(original.Device()), "IRRRRR") << kind.Name();
         const CliResult restore = RunKv38t({ "restore", file, "-p", replacement.PortPath(), "--no-history" });
         EXPECT_EQ(restore.status, 0) << kind.Name() << restore.err;
-        EXPECT_EQ(Exchanges(replacement.Device()), "IWWWS") << kind.Name();
+        EXPECT_EQ(Exchanges(replacement.Device()), "IRRRRRIWWWS") << kind.Name();
         EXPECT_EQ(replacement.Device().SavedBlock(), Numbered(300, 1)) << kind.Name();
     }
 }

@@ -16,6 +16,10 @@
 
 namespace {
 
+// What kv38t says of a port whose line went (the adapter pulled out).
+const std::string PortGone
+    = "Causa: a porta falhou: erro de entrada e saída (o dispositivo falhou ou foi desconectado)\n";
+
 using sim::FaultKind;
 
 // set DeviceID=77 --restart goes through a read run, then a write run whose
@@ -65,11 +69,10 @@ void ExpectFailureOfSet(const FaultCase& c, Run run)
         EXPECT_EQ(device.Device().SaveCount(), 0) << name;
         EXPECT_EQ(device.Device().SavedBlock(), original) << name;
     }
-    // The port's own reason follows; whether the write of the request or
-    // the read of its reply saw the line go depends on the moment.
+    // What happened to the port follows, the same whether the write of the
+    // request or the read of its reply saw the line go.
     if (c.fault.kind == FaultKind::Hangup) {
-        EXPECT_NE(result.err.find(text + "\nUnable to "), std::string::npos) << name << ": " << result.err;
-        EXPECT_NE(result.err.find(" com port: Input/output error\n"), std::string::npos) << name << ": " << result.err;
+        EXPECT_NE(result.err.find(text + "\n" + PortGone), std::string::npos) << name << ": " << result.err;
     }
     EXPECT_EQ(result.out, "") << name;
 }
@@ -148,7 +151,7 @@ TEST(CliFaults, RestartAloneThatIsNotConfirmedEndsWithStatus3)
 
 // A device that keeps silent or answers wrongly leaves the restart
 // unconfirmed (status 3); a port that fails is a failure like any other
-// (status 1), with the port's own reason.
+// (status 1), with what happened to the port.
 TEST(CliFaults, ARestartThatIsNotConfirmedEndsWithStatus3AndOneThePortFailedWithStatus1)
 {
     const struct {
@@ -160,7 +163,7 @@ TEST(CliFaults, ARestartThatIsNotConfirmedEndsWithStatus3AndOneThePortFailedWith
         { FaultKind::BadCrc, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
         { FaultKind::WrongLetter, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
         { FaultKind::BadLength, 3, "o equipamento não confirmou o reinício; ele pode já estar reiniciando.\n" },
-        { FaultKind::Hangup, 1, "a porta falhou durante o pedido de reinício.\nUnable to " },
+        { FaultKind::Hangup, 1, "a porta falhou durante o pedido de reinício.\n" + PortGone },
     };
     for (const auto& c : cases) {
         const std::string name = sim::FaultKindName(c.kind);
@@ -194,7 +197,9 @@ TEST(CliFaults, TheDeviceReportsWhatItIsWhereTheStepsTextAloneWouldNotTell)
         std::string text;
     } const cases[] = {
         { "KV38T-X", 1, "Equipamento desconhecido!\nModelo informado pelo equipamento: \"KV38T-X\"\n" },
-        { "KV38T-M", 2, "Versão não suportada!\nVersão do layout informada pelo equipamento: 2\n" },
+        { "KV38T-M", 2,
+          "Versão não suportada!\nVersão do layout informada pelo equipamento: 2 (esta versão da ferramenta grava só "
+          "os layouts 0 e 1)\n" },
     };
     for (const Case& c : cases) {
         sim::DeviceSettings s = AllKinds[0].Settings();
@@ -210,13 +215,13 @@ TEST(CliFaults, TheDeviceReportsWhatItIsWhereTheStepsTextAloneWouldNotTell)
     }
 }
 
-TEST(CliFaults, APortThatCannotBeOpenedEndsWithTheSerialLayersText)
+TEST(CliFaults, APortThatCannotBeOpenedEndsWithTheSystemsNumberAndWhatItMeans)
 {
     const CliResult result = RunKv38t({ "-p", "/dev/kv38t-no-such-port", "show" });
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(
-        result.err,
-        "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n/dev/kv38t-no-such-port: a porta não existe\n");
+    EXPECT_EQ(result.err,
+              "/dev/kv38t-no-such-port: não foi possível abrir a porta (erro 2 do sistema)\n"
+              "/dev/kv38t-no-such-port: a porta não existe\n");
 }
 
 namespace {
@@ -308,7 +313,6 @@ TEST(CliFaults, WithJsonAFailurePutsOneErrorObjectOnStandardOutput)
         Faulty device;
         std::string step;
         std::string failure;
-        // Empty: the port's own text.
         std::string cause;
         nlohmann::json address;
     } cases[] = {
@@ -333,7 +337,7 @@ TEST(CliFaults, WithJsonAFailurePutsOneErrorObjectOnStandardOutput)
           { "KV38T-M", 2, std::nullopt },
           "identify",
           "unsupported-layout",
-          "Versão do layout informada pelo equipamento: 2",
+          "Versão do layout informada pelo equipamento: 2 (esta versão da ferramenta grava só os layouts 0 e 1)",
           nullptr },
         { "show", With(FaultKind::WrongLetter, 'R', 1), "read", "wrong-letter",
           "letra errada na resposta à leitura do endereço 0", 0 },
@@ -345,7 +349,8 @@ TEST(CliFaults, WithJsonAFailurePutsOneErrorObjectOnStandardOutput)
           64 },
         { "show", With(FaultKind::ReadPastEnd, 'R', 5), "read", "overrun",
           "dados além do fim do bloco na resposta à leitura do endereço 256", 256 },
-        { "show", With(FaultKind::Hangup, 'R', 2), "read", "port", "", 64 },
+        { "show", With(FaultKind::Hangup, 'R', 2), "read", "port",
+          "a porta falhou: erro de entrada e saída (o dispositivo falhou ou foi desconectado)", 64 },
     };
     for (const auto& c : cases) {
         const std::string name = c.command + (" " + c.failure);
@@ -359,10 +364,7 @@ TEST(CliFaults, WithJsonAFailurePutsOneErrorObjectOnStandardOutput)
         EXPECT_EQ(error.at("step"), c.step) << name;
         EXPECT_EQ(error.at("failure"), c.failure) << name;
         EXPECT_EQ(error.at("address"), c.address) << name;
-        if (c.cause.empty())
-            EXPECT_TRUE(error.at("cause").get<std::string>().starts_with("Unable to ")) << name << json.out;
-        else
-            EXPECT_EQ(error.at("cause"), c.cause) << name;
+        EXPECT_EQ(error.at("cause"), c.cause) << name;
         EXPECT_EQ(json.err, text.err) << name;
     }
 }
@@ -374,10 +376,12 @@ TEST(CliFaults, WithJsonAPortThatCannotBeOpenedIsAnErrorOfTheOpening)
     const nlohmann::json expected = { { "error",
                                         { { "step", "open" },
                                           { "failure", "port" },
-                                          { "cause", "Unable to open com port (Error: 2)" },
+                                          { "cause",
+                                            "não foi possível abrir a porta (erro 2 do sistema): a porta "
+                                            "não existe" },
                                           { "address", nullptr } } } };
     EXPECT_EQ(nlohmann::json::parse(result.out), expected);
     EXPECT_EQ(result.err,
-              "/dev/kv38t-no-such-port: Unable to open com port (Error: 2)\n"
+              "/dev/kv38t-no-such-port: não foi possível abrir a porta (erro 2 do sistema)\n"
               "/dev/kv38t-no-such-port: a porta não existe\n");
 }

@@ -85,7 +85,7 @@ TEST(CliFileWriting, ABackupTakesEveryNameTheFileSystemTakes)
     const std::string tooLong = (folder / NameOf(256, false)).string();
     const CliResult refused = RunKv38t({ "-p", device.PortPath(), "backup", tooLong });
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.ends_with(tooLong + ": File name too long\n")) << refused.err;
+    EXPECT_TRUE(refused.err.ends_with(tooLong + ": o nome é longo demais\n")) << refused.err;
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 }
 

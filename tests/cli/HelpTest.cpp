@@ -3,9 +3,13 @@
 
 #include "support/CliRun.h"
 
+#include "cli/program/CommandTable.h"
 #include "platform/serial/SerialPort.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 TEST(CliHelp, ListsTheCommandsAndOptionsInTheirColumns)
 {
@@ -42,6 +46,10 @@ TEST(CliHelp, ListsTheCommandsAndOptionsInTheirColumns)
                       "                                 neste equipamento substituiu\n"
                       "\n"
                       "\"kv38t help COMANDO\" ou \"kv38t COMANDO --help\" mostra a ajuda de um comando.\n"
+                      "Os comandos só têm os nomes acima, em inglês, como os scripts, o histórico e\n"
+                      "as mensagens os escrevem; uma palavra em português (portas, identificar,\n"
+                      "mostrar, definir, salvar, restaurar, reiniciar, comissionar, histórico,\n"
+                      "desfazer...) recebe como sugestão o nome do comando.\n"
                       "\n"
                       "Opções:\n"
                       "  -p, --port PORTA      a porta serial (padrão: ")
@@ -110,4 +118,23 @@ TEST(CliHelp, EachCommandHasItsOwnHelp)
     const CliResult unknown = RunKv38t({ "help", "nada" });
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("comando desconhecido: nada"), std::string::npos) << unknown.err;
+}
+
+// The manual is written by hand beside the table that --help is made from:
+// every command and option the table has, the manual names.
+TEST(CliHelp, TheManualNamesEveryCommandAndOptionOfTheTable)
+{
+    std::ifstream file(KV38T_MANUAL);
+    const std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(manual.empty());
+    for (const CommandSpec& command : CommandSpecs())
+        EXPECT_NE(manual.find("**" + std::string(command.name) + "**"), std::string::npos) << command.name;
+    for (const OptionSpec& option : OptionSpecs()) {
+        // Markdown's "\--" keeps the two dashes.
+        EXPECT_NE(manual.find("**\\" + std::string(option.spelling) + "**"), std::string::npos) << option.spelling;
+        if (!option.shortSpelling.empty()) {
+            EXPECT_NE(manual.find("**" + std::string(option.shortSpelling) + "**"), std::string::npos)
+                << option.shortSpelling;
+        }
+    }
 }

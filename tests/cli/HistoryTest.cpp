@@ -483,7 +483,7 @@ TEST(CliHistory, AFileSizeLimitFailsTheLineWholeInsteadOfCuttingIt)
     const ChildProcess::Ended ended = kv38t.Wait();
     EXPECT_EQ(ended.status, 1) << ended.err;
     EXPECT_NE(ended.err.find("O histórico não registrou o fim desta gravação (" + history.Folder().string() + ": "
-                             + std::strerror(EFBIG) + "); o que o equipamento tinha antes está em "),
+                             + "o arquivo é grande demais); o que o equipamento tinha antes está em "),
               std::string::npos)
         << ended.err;
     EXPECT_EQ(device.Device().SaveCount(), 2);

@@ -162,13 +162,15 @@ TEST(CliInterruption, ASignalDuringARestoresWriteSendsNoSaveAndLeavesTheFileAsIt
         const ChildProcess::Ended ended = SignalledRun(
             target, { "-p", target.PortPath(), "restore", file, "--restart", "--no-history" }, signal, 'W', 2);
         EXPECT_EQ(ended.status, 130) << signal;
-        EXPECT_EQ(Exchanges(target.Device()), "IWW") << signal;
+        EXPECT_EQ(Exchanges(target.Device()), "IRRRRRIWW") << signal;
         EXPECT_EQ(target.Device().SaveCount(), 0) << signal;
         EXPECT_EQ(target.Device().SavedBlock(), Numbered(300, 50)) << signal;
         EXPECT_EQ(ended.err,
-                  "Identificando equipamento...\nGravando configurações...\n"
-                  "Interrompido durante a gravação (256 de 300 bytes enviados); o que foi enviado não foi salvo: a "
-                  "configuração salva no equipamento não mudou.\n")
+                  "Identificando equipamento...\nLendo configurações...\nGravando o backup " + file
+                      + ": BaudrateModbus 3553412542→2728105101; EnderecoModbus 218→169.\n"
+                        "Identificando equipamento...\nGravando configurações...\n"
+                        "Interrompido durante a gravação (256 de 300 bytes enviados); o que foi enviado não foi "
+                        "salvo: a configuração salva no equipamento não mudou.\n")
             << signal;
         std::ifstream after(file);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
@@ -208,7 +210,7 @@ TEST(CliInterruption, ASignalWhileStandardErrorsReaderIsGoneEndsTheRunAsInterrup
         ChildProcess::Output::To(fds[1]));
     close(fds[1]);
     EXPECT_EQ(ended.status, 130);
-    EXPECT_EQ(Exchanges(target.Device()), "IWW");
+    EXPECT_EQ(Exchanges(target.Device()), "IRRRRRIWW");
     EXPECT_EQ(target.Device().SaveCount(), 0);
     EXPECT_EQ(target.Device().SavedBlock(), Numbered(300, 50));
     EXPECT_FALSE(std::filesystem::exists(LockFileOf(target.PortPath())));

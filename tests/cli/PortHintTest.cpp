@@ -1,16 +1,19 @@
-// A port that does not open: after the serial layer's own line, kv38t says
-// in a few words what the user can do about it.
+// A port that does not open: kv38t says so in Portuguese, with the system's
+// number the windows' error box shows, and on the line after it, in a few
+// words, what the user can do about it. A port that fails while in use is
+// told in Portuguese too.
 
-#include "messages/PortHint.h"
 #include "DeviceKinds.h"
 #include "HeldLocks.h"
 #include "PtyDevice.h"
+#include "messages/PortErrorText.h"
 #include "platform/serial/SerialPortError.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -40,11 +43,34 @@ TEST(CliPortHint, EachKindOfRefusalHasItsHint)
         { "a program named with control characters", SerialPortError::Locked(EBUSY, PortHolder { 77, "a\x1B[2J\r\\b" }),
           "em uso pelo processo 77 (a\\x1B[2J\\x0D\\\\b)" },
         { "something that is no lock", SerialPortError::Locked(EBUSY, std::nullopt), "em uso por outro programa" },
-        { "no terminal", SerialPortError::OpenFailed(ENOTTY), "erro do sistema: Inappropriate ioctl for device" },
+        { "no terminal", SerialPortError::OpenFailed(ENOTTY), "não é uma porta serial" },
+        { "a number the table has no words for", SerialPortError::OpenFailed(EPIPE), std::strerror(EPIPE) },
         { "closed", SerialPortError::NotOpen("read from"), "a porta não está aberta" },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(PortHint(c.error.Fault()), c.hint) << c.what;
+        // The windows' error box keeps the serial layer's own text.
+        EXPECT_EQ(std::string(c.error.what()).rfind("Unable to ", 0), 0u) << c.what;
+    }
+    EXPECT_EQ(PortOpenFailure(SerialPortError::OpenFailed(EACCES).Fault()),
+              "não foi possível abrir a porta (erro 13 do sistema)");
+}
+
+TEST(CliPortHint, APortThatFailsInUseIsToldFromItsKindAndNumber)
+{
+    const struct {
+        const char* what;
+        SerialPortError error;
+        std::string told;
+    } cases[] = {
+        { "an adapter pulled out", SerialPortError::TransferFailed("read from", EIO),
+          "a porta falhou: erro de entrada e saída (o dispositivo falhou ou foi desconectado)" },
+        { "a device gone", SerialPortError::TransferFailed("write to", ENXIO),
+          "a porta falhou: o dispositivo não está presente (foi desconectado?)" },
+        { "closed", SerialPortError::NotOpen("write to"), "a porta não está aberta" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortFailure(c.error.Fault()), c.told) << c.what;
 }
 
 namespace {
@@ -75,7 +101,7 @@ struct Scene {
 
 }
 
-TEST(CliPortHint, Kv38tTellsWhyAPortDidNotOpenOnTheLineAfterTheSerialLayersText)
+TEST(CliPortHint, Kv38tTellsWhyAPortDidNotOpenOnTheLineAfterItsOwn)
 {
     const struct {
         const char* what;
@@ -120,8 +146,8 @@ TEST(CliPortHint, Kv38tTellsWhyAPortDidNotOpenOnTheLineAfterTheSerialLayersText)
         const auto run = c.asOrdinaryUser ? RunProcessAsOrdinaryUser(KV38T_CLI, args) : RunProcess(KV38T_CLI, args);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.err,
-                  port + ": Unable to open com port (Error: " + std::to_string(c.error) + ")\n" + port + ": " + hint
-                      + "\n")
+                  port + ": não foi possível abrir a porta (erro " + std::to_string(c.error) + " do sistema)\n" + port
+                      + ": " + hint + "\n")
             << c.what;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(Exchanges(scene.device.Device()), "") << c.what;

@@ -95,9 +95,9 @@ TEST(CliPorts, ProbeAsksEachPortOnceAndTellsWhatAnsweredOrWhyNothingDid)
               l + "port1: KV38T-B, versão 2.01, layout 1, 300 bytes\n" + l
                   + "port2: KV38T-M, versão 3.10, layout 0, 256 bytes\n" + l
                   + "port3: Erro identificando equipamento!\n" + l
-                  + "port4: KV38T-X, versão 2.01, layout 1, 300 bytes (Equipamento desconhecido!)\n" + l
-                  + "port5: Unable to open com port (Error: 16) — em uso por outro programa\n" + l
-                  + "ttyKV38T-absent: Unable to open com port (Error: 2) — a porta não existe\n");
+                  + "port4: KV38T-X, versão 2.01, layout 1, 300 bytes — Equipamento desconhecido!\n" + l
+                  + "port5: não foi possível abrir a porta (erro 16 do sistema) — em uso por outro programa\n" + l
+                  + "ttyKV38T-absent: não foi possível abrir a porta (erro 2 do sistema) — a porta não existe\n");
     EXPECT_EQ(text.err, "");
     EXPECT_EQ(silent.Drain(), (std::vector<std::uint8_t> { 'I', 'C', 'F', 'G', 0x95, 0xFE }));
 
@@ -113,7 +113,7 @@ TEST(CliPorts, ProbeAsksEachPortOnceAndTellsWhatAnsweredOrWhyNothingDid)
     EXPECT_EQ(list[3]["model"], "KV38T-X");
     EXPECT_EQ(list[3]["status"], "Equipamento desconhecido!");
     EXPECT_EQ(list[3]["failure"], "unknown-model");
-    EXPECT_EQ(list[4]["status"], "Unable to open com port (Error: 16)");
+    EXPECT_EQ(list[4]["status"], "não foi possível abrir a porta (erro 16 do sistema)");
     EXPECT_EQ(list[4]["hint"], "em uso por outro programa");
     EXPECT_EQ(list[4]["failure"], "port");
     EXPECT_EQ(list[5]["hint"], "a porta não existe");
@@ -155,9 +155,9 @@ TEST(CliPorts, ProbesJsonNamesWhatWentWrongOnEachPort)
     } expected[] = {
         { nullptr, nullptr },
         { "bad-crc", "Erro identificando equipamento!" },
-        { "port", "Erro identificando equipamento! (Unable to " },
-        { "unsupported-layout", "Versão não suportada!" },
-        { "port", "Unable to open com port (Error: 16)" },
+        { "port", "Erro identificando equipamento! (a porta falhou: " },
+        { "unsupported-layout", "Versão não suportada! (esta versão da ferramenta grava só os layouts 0 e 1)" },
+        { "port", "não foi possível abrir a porta (erro 16 do sistema)" },
         { "no-answer", "Erro identificando equipamento!" },
     };
     ASSERT_EQ(list.size(), std::size(expected)) << result.out;

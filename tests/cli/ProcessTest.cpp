@@ -37,8 +37,11 @@ TEST(CliProcess, ResultsGoToStandardOutputAndProgressToStandardError)
     EXPECT_EQ(set.status, 0);
     EXPECT_EQ(set.out, "");
     EXPECT_EQ(set.err,
-              "Identificando equipamento...\nLendo configurações...\nIdentificando equipamento...\n"
-              "Gravando configurações...\nSalvando as configurações...\nConfigurações salvas no equipamento.\n");
+              "Identificando equipamento...\nLendo configurações...\nGravando: EnderecoModbus 17→99.\n"
+              "Identificando equipamento...\nGravando configurações...\nSalvando as configurações...\n"
+              "Configurações salvas no equipamento.\nAs configurações salvas valem depois que o equipamento "
+              "reiniciar: kv38t -p "
+                  + device.PortPath() + " restart (ou --restart, na próxima gravação).\n");
 }
 
 TEST(CliProcess, ExitStatusesTellAScriptWhatHappened)
@@ -60,11 +63,12 @@ TEST(CliProcess, ExitStatusesTellAScriptWhatHappened)
         { { "-p", device.PortPath(), "restart" }, 0, "Identificando equipamento...\nEquipamento reiniciado.\n" },
         { { "-p", "/dev/kv38t-absent", "show" },
           1,
-          "/dev/kv38t-absent: Unable to open com port (Error: 2)\n/dev/kv38t-absent: a porta não existe\n" },
+          "/dev/kv38t-absent: não foi possível abrir a porta (erro 2 do sistema)\n/dev/kv38t-absent: a porta não "
+          "existe\n" },
         { { "-p", busy.PortPath(), "show" },
           1,
-          busy.PortPath() + ": Unable to open com port (Error: 16)\n" + busy.PortPath() + ": em uso pelo processo "
-              + std::to_string(getpid()) + " (" + ThisProgram() + ")\n" },
+          busy.PortPath() + ": não foi possível abrir a porta (erro 16 do sistema)\n" + busy.PortPath()
+              + ": em uso pelo processo " + std::to_string(getpid()) + " (" + ThisProgram() + ")\n" },
         { { "-p", device.PortPath(), "set", "StationAddress=300" },
           2,
           "kv38t: StationAddress=300: fora da faixa (0 a 127)\n" },

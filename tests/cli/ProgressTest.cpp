@@ -58,13 +58,13 @@ TEST(CliProgress, OnATerminalAFailedStepsTextStaysWithThePortsReasonBelow)
     run.terminal = true;
     const CliResult show = run({ "-p", device.PortPath(), "show" });
     EXPECT_EQ(show.status, 1);
-    // The port's reason may come from the request's write or its reply's read.
+    // The port's reason, the same whether the request's write or its reply's
+    // read saw the line go.
     const std::string failed = "\rErro lendo configurações!"
         + std::string(DisplayWidth("Lendo configurações... [] 64/300") + 30 - DisplayWidth("Erro lendo configurações!"),
                       ' ')
-        + "\nUnable to ";
-    EXPECT_NE(show.err.find(failed), std::string::npos) << show.err;
-    EXPECT_TRUE(show.err.ends_with(" com port: Input/output error\n")) << show.err;
+        + "\nCausa: a porta falhou: erro de entrada e saída (o dispositivo falhou ou foi desconectado)\n";
+    EXPECT_TRUE(show.err.ends_with(failed)) << show.err;
 }
 
 TEST(CliProgress, OnATerminalATracedFrameTakesALineOfItsOwnAndTheBarComesBackBelowIt)

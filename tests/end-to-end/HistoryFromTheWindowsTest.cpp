@@ -111,7 +111,7 @@ TEST_F(HistoryFromTheWindows, EachWriteKeepsTheBlockTheDeviceHeldAndALineWithHow
           EntryResult::MaybeSaved,
           "Erro salvando as configurações! Causa: CRC inválido na resposta ao pedido de salvar", 1 },
         { "the port gone during a piece", sim::Fault { sim::FaultKind::Hangup, 'W', 2 }, QMessageBox::Yes,
-          EntryResult::Failed, "Erro gravando configurações! Causa: Unable to ", 0 },
+          EntryResult::Failed, "Erro gravando configurações! Causa: a porta falhou: ", 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -120,7 +120,9 @@ TEST(SerialPeers, CuHoldingThePortByItsLinkRefusesKv38tAndTheWindowsPortByEither
         }
         const auto run = RunProcess(KV38T_CLI, { "-p", picked, "identify" });
         EXPECT_EQ(run.status, 1) << picked;
-        EXPECT_TRUE(Has(run.err, Busy)) << picked << ": " << run.err;
+        // The same system number as the windows' error box, in kv38t's words.
+        EXPECT_TRUE(Has(run.err, picked + ": não foi possível abrir a porta (erro 16 do sistema)\n"))
+            << picked << ": " << run.err;
         // The holder named, by its process number and program.
         EXPECT_TRUE(Has(run.err, picked + ": em uso pelo processo " + std::to_string(cu.Pid()) + " (cu)\n"))
             << picked << ": " << run.err;

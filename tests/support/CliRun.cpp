@@ -13,6 +13,7 @@ CliResult CliRun::operator()(const std::vector<std::string>& args) const
     env.columns = columns;
     env.stopRequested = stopRequested;
     env.portSearch = { ttyClassFolder, deviceFolder, linkFolder };
+    env.defaultPort = defaultPort;
     CliResult result;
     result.status = RunCli(args, env);
     result.out = out.str();

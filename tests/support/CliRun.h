@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempFolder.h"
+#include "platform/serial/SerialPort.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,9 @@ struct CliRun {
     std::string ttyClassFolder = noTtyDevices.Path().string();
     std::string deviceFolder = "/dev";
     std::string linkFolder = "/dev";
+    // The port of a command on a device when no -p is given; the system's
+    // default unless the test points it elsewhere.
+    std::string defaultPort = SerialPort::DefaultPortName;
 
     CliResult operator()(const std::vector<std::string>& args) const;
 };

@@ -4,9 +4,11 @@
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
+#include "cli/output/FileErrorText.h"
 #include "files/AtomicFile.h"
 #include "files/BackupFile.h"
 #include "files/FilePaths.h"
+#include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 
 namespace {
@@ -36,9 +38,9 @@ void CheckTarget(const fs::path& path, const std::string& name, bool force, CliE
         RefuseExisting(name, env);
     const fs::file_status folder = fs::status(path.has_parent_path() ? path.parent_path() : fs::path("."), error);
     if (error)
-        Fail(name + ": " + error.message(), env);
+        Fail(name + ": " + SystemErrorWords(error), env);
     if (!fs::is_directory(folder))
-        Fail(name + ": " + std::make_error_code(std::errc::not_a_directory).message(), env);
+        Fail(name + ": " + SystemErrorWords(std::make_error_code(std::errc::not_a_directory)), env);
 }
 
 // A block larger than restore takes would make a backup that cannot be
@@ -75,7 +77,7 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     } catch (const FileExists&) {
         RefuseExisting(name, env);
     } catch (const FileError& e) {
-        Fail(name + ": " + e.what(), env);
+        Fail(name + ": " + FileErrorText(e), env);
     }
     run.Say("Backup do " + Printable(backup.identity.Modelo) + " (" + std::to_string(backup.block.size())
             + " bytes) gravado em " + name + ".");

@@ -7,6 +7,7 @@
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
+#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/FileReading.h"
@@ -26,7 +27,7 @@ Plan LoadPlan(const std::filesystem::path& path, CliEnvironment& env)
     try {
         bytes = ReadFileUpTo(path, LargestPlan);
     } catch (const FileError& e) {
-        throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + e.what());
+        throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e));
     }
     try {
         Plan plan = ReadPlan(bytes);
@@ -86,7 +87,7 @@ void CheckHistory(const Invocation& invocation, CliEnvironment& env)
         if (const auto aside = History(HistoryFolderOf(env)).Prepare())
             env.Tell("Nota: " + CutLineSetAsideText(*aside) + ".");
     } catch (const FileError& e) {
-        env.Tell("kv38t: o histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
+        env.Tell("kv38t: o histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + FileErrorText(e)
                  + ". Nada foi feito; para configurar sem guardar o que os equipamentos tinham, use --no-history.");
         throw RunEnded(ExitStatus::Failure);
     }
@@ -112,7 +113,7 @@ int RunCommission(const Invocation& invocation, CliEnvironment& env)
     } catch (const FileInUse& e) {
         InUse(reportPath, e, env);
     } catch (const FileError& e) {
-        env.Tell("kv38t: o relatório " + PathText(reportPath) + " não pode ser escrito: " + e.what());
+        env.Tell("kv38t: o relatório " + PathText(reportPath) + " não pode ser escrito: " + FileErrorText(e));
         throw RunEnded(ExitStatus::Failure);
     }
 }

@@ -22,7 +22,7 @@ std::string ProbeLine(const PortProbe& probe)
         line += Printable(id.Modelo) + ", versão " + Printable(id.Versao) + ", layout "
             + std::to_string(id.VersaoConfig) + ", " + std::to_string(id.Tamanho) + " bytes";
         if (!probe.status.empty())
-            line += " (" + probe.status + ")";
+            line += " — " + probe.status;
         return line;
     }
     line += probe.status;

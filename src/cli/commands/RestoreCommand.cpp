@@ -2,13 +2,17 @@
 
 #include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceRun.h"
+#include "cli/device/HistoryPlace.h"
+#include "cli/device/WriteChanges.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/UsageError.h"
 #include "cli/parameters/Assignments.h"
 #include "files/BackupFile.h"
 #include "files/BackupRefused.h"
+#include "files/FileError.h"
 #include "files/FilePaths.h"
+#include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 
 #include <stdexcept>
@@ -47,7 +51,8 @@ DeviceRun::Check SameKind(const Backup& backup)
 std::vector<std::uint8_t> BlockToWrite(const Backup& backup, const std::vector<std::string>& operands)
 {
     std::vector<std::uint8_t> block = backup.block;
-    const std::vector<Assignment> assignments = ParseAssignments({ operands.begin() + 1, operands.end() });
+    const std::vector<Assignment> assignments = ParseAssignments({ operands.begin() + 1, operands.end() },
+                                                                 backup.identity.Modelo);
     if (assignments.empty())
         return block;
     if (const auto mismatch = MismatchWithModel(assignments, backup.identity.Modelo))
@@ -60,29 +65,67 @@ std::vector<std::uint8_t> BlockToWrite(const Backup& backup, const std::vector<s
     return block;
 }
 
-// A file that is no backup is an input error: nothing is sent.
-Backup LoadOrRefuse(const std::filesystem::path& path)
+// A file that cannot be read, or is no backup, is an input error: nothing
+// is sent. notFound says what a file that is not there means.
+Backup LoadOrRefuse(const std::filesystem::path& path, const std::string& notFound)
 {
     try {
         return LoadBackup(path);
+    } catch (const BackupUnreadable& e) {
+        const bool missing = e.SystemError() == std::errc::no_such_file_or_directory;
+        throw UsageError(PathText(path) + ": " + (missing ? notFound : SystemErrorWords(e.SystemError())));
     } catch (const BackupRefused& e) {
         throw UsageError(e.what());
     }
+}
+
+// The history folder's file of that name, where there is a history folder
+// and it has one.
+std::optional<std::filesystem::path> InHistory(const std::filesystem::path& name, const CliEnvironment& env)
+{
+    try {
+        const std::filesystem::path path = HistoryFolderOf(env) / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error))
+            return path;
+    } catch (const FileError&) {
+        // No history folder: the file is not there either.
+    }
+    return std::nullopt;
+}
+
+// The backup the command line names. A file name alone that is not in the
+// current folder is looked for in the history folder, whose files history
+// lists.
+Backup LoadNamed(const std::string& name, CliEnvironment& env)
+{
+    const std::filesystem::path given = PathFromUtf8(name);
+    std::error_code error;
+    if (given.has_parent_path() || std::filesystem::exists(std::filesystem::symlink_status(given, error)))
+        return LoadOrRefuse(given, "o arquivo não existe");
+    if (const auto kept = InHistory(given, env)) {
+        env.Tell("Nota: " + Printable(name) + " não está na pasta atual; usado o arquivo do histórico "
+                 + Printable(PathText(*kept)) + ".");
+        return LoadOrRefuse(*kept, "o arquivo não existe");
+    }
+    return LoadOrRefuse(given,
+                        "o arquivo não existe, nem na pasta atual nem na pasta do histórico (" + HistoryFolderText(env)
+                            + "); kv38t history lista os arquivos do histórico");
 }
 
 }
 
 int RunRestore(const Invocation& invocation, CliEnvironment& env)
 {
-    const Backup backup = LoadOrRefuse(PathFromUtf8(invocation.operands.front()));
+    const std::string& name = invocation.operands.front();
+    const Backup backup = LoadNamed(name, env);
     const std::vector<std::uint8_t> block = BlockToWrite(backup, invocation.operands);
     DeviceRun run(invocation, env);
-    // What the device holds now, for the history; without it, nothing is read.
-    std::vector<std::uint8_t> before;
-    if (!invocation.noHistory)
-        before = run.Read(SameKind(backup));
+    // What the device holds now: what the write changes, and the history's.
+    const std::vector<std::uint8_t> before = run.Read(SameKind(backup));
     WriteHistory history(invocation, env, run, "kv38t restore", before);
     return history.Around(block, [&] {
+        run.Say(WriteChangesLine("Gravando o backup " + Printable(name), run.Identity(), before, block));
         run.Write(block, SameKind(backup));
         if (invocation.verify)
             VerifyWritten(run, block);

@@ -1,6 +1,7 @@
 #include "cli/commission/LineWatch.h"
 
-#include "messages/PortHint.h"
+#include "messages/FailureCause.h"
+#include "messages/PortErrorText.h"
 #include "messages/TransferTexts.h"
 #include "platform/serial/SerialPortError.h"
 #include "platform/serial/SerialTimeouts.h"
@@ -48,7 +49,7 @@ LineSight LineWatch::Look(const std::function<bool()>& stopRequested)
         port.SetReadTotal(wait_);
         port.DiscardInput();
     } catch (const SerialPortError& e) {
-        return PortFailed(std::string(e.what()) + " — " + PortHint(e.Fault()), e.Kind());
+        return PortFailed(PortOpenFailure(e.Fault()) + " — " + PortHint(e.Fault()), e.Kind());
     }
     SilentProgress progress;
     Transfer transfer(connection_.Protocolo(), progress, { stopRequested, {} });
@@ -67,17 +68,15 @@ LineSight LineWatch::Look(const std::function<bool()>& stopRequested)
         return sight;
     }
     const TransferFailure& failure = *transfer.Failure();
-    switch (failure.kind) {
-    case FailureKind::UnknownModel:
-    case FailureKind::UnsupportedLayout:
+    if (failure.kind == FailureKind::UnknownModel || failure.kind == FailureKind::UnsupportedLayout) {
+        const std::string detail = StatusDetail(failure);
         sight.kind = LineSight::Kind::Foreign;
-        sight.text = Describe(sight.identity) + ": " + std::string(StatusText(failure));
+        sight.text = Describe(sight.identity) + ": " + std::string(StatusText(failure))
+            + (detail.empty() ? "" : " (" + detail + ")");
         return sight;
-    case FailureKind::PortFailed:
-        return PortFailed(failure.cause + " — " + PortHint(*failure.port), std::nullopt);
-    default:
-        break;
     }
+    if (failure.kind == FailureKind::PortFailed)
+        return PortFailed(PortFailure(*failure.port) + " — " + PortHint(*failure.port), std::nullopt);
     // Nothing at all came: no device; a longer wait for the next one.
     wait_ = FirstWait;
     const bool garbled = failure.exchange && !failure.exchange->received.empty();

@@ -1,6 +1,7 @@
 #include "cli/commission/Plan.h"
 
 #include "cli/invocation/UsageError.h"
+#include "cli/parameters/ParameterNames.h"
 #include "cli/parameters/ParameterText.h"
 #include "config/Modelos.h"
 #include "files/CsvTable.h"
@@ -85,15 +86,6 @@ std::optional<std::string> NearestName(std::string_view name)
         }
     }
     return nearest;
-}
-
-const Parameter* ParameterNamed(std::string_view name)
-{
-    for (const std::string_view model : Modelos::Todos)
-        for (const Parameter* p : ParametersOf(model))
-            if (SameName(name, p->name))
-                return p;
-    return nullptr;
 }
 
 // "A", ..., "Z", "AA", ... as spreadsheets name columns.
@@ -203,7 +195,7 @@ private:
     void TakeParameterColumn(int row, std::size_t c)
     {
         const std::string_view name = Trimmed(names_[c]);
-        const Parameter* parameter = ParameterNamed(name);
+        const Parameter* parameter = ParameterCalled(name, VariantNamedBy(names_));
         if (!parameter) {
             Problem(row, c, UnknownName(name));
             return;

@@ -5,9 +5,10 @@
 #include "cli/output/ErrorJson.h"
 #include "files/JsonFields.h"
 #include "messages/FailureCause.h"
-#include "messages/PortHint.h"
+#include "messages/PortErrorText.h"
 #include "messages/TransferTexts.h"
 #include "platform/serial/SerialPortError.h"
+#include "text/PrintableText.h"
 #include "transfer/Transfer.h"
 
 namespace {
@@ -38,6 +39,8 @@ StopPoint::Step StopStep(TransferStep step)
 DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
     : env_(env)
     , json_(invocation.json)
+    , port_(invocation.port)
+    , portByDefault_(invocation.portByDefault)
     , progress_(env)
     , trace_(TraceOf(env, progress_))
     , own_(std::in_place, invocation.port)
@@ -48,10 +51,13 @@ DeviceRun::DeviceRun(const Invocation& invocation, CliEnvironment& env)
     try {
         connection_.Open();
     } catch (const SerialPortError& e) {
-        progress_.Say(invocation.port + ": " + e.what());
-        progress_.Say(invocation.port + ": " + PortHint(e.Fault()));
+        const std::string failure = PortOpenFailure(e.Fault());
+        const std::string hint = PortHint(e.Fault());
+        progress_.Say(invocation.port + ": " + failure);
+        progress_.Say(invocation.port + ": " + hint);
+        SuggestProbe();
         if (json_)
-            env_.out << JsonText(OpenErrorJson(e.what()));
+            env_.out << JsonText(OpenErrorJson(failure + ": " + hint));
         throw RunEnded(ExitStatus::Failure);
     }
 }
@@ -104,7 +110,7 @@ void DeviceRun::Restart()
             + " porta falhou durante o pedido de reinício.";
         progress_.Say(failed);
         ending_ = failed + " ";
-        End(e.what(), ExitStatus::Failure);
+        End("Causa: " + PortFailure(e.Fault()), ExitStatus::Failure);
     }
     restart_ = confirmed ? RestartResult::Confirmed : RestartResult::Unconfirmed;
     if (confirmed) {
@@ -167,6 +173,10 @@ void DeviceRun::Failed(const TransferFailure& failure)
         progress_.Say(line);
         ending_ += " " + line;
     }
+    // Nothing answered on the port, or it failed: maybe not the device's.
+    if (failure.step == TransferStep::Identifying
+        && (failure.kind == FailureKind::ExchangeFailed || failure.kind == FailureKind::PortFailed))
+        SuggestProbe();
     if (SaveMayHaveHappened(failure)) {
         const std::string unknown = "O pedido para salvar foi enviado, mas a resposta não chegou inteira: o "
                                     "equipamento pode ter salvo as novas configurações. Leia-o de novo (kv38t show) "
@@ -177,6 +187,14 @@ void DeviceRun::Failed(const TransferFailure& failure)
     if (json_)
         env_.out << JsonText(TransferErrorJson(failure));
     throw RunEnded(SaveMayHaveHappened(failure) ? ExitStatus::SaveUnconfirmed : ExitStatus::Failure);
+}
+
+void DeviceRun::SuggestProbe()
+{
+    if (portByDefault_)
+        progress_.Say("Nenhuma porta foi dada com -p, e a padrão (" + Printable(port_)
+                      + ") não serviu: kv38t ports --probe mostra em que porta um equipamento responde; dê essa "
+                        "porta com -p PORTA.");
 }
 
 void DeviceRun::Interrupted(StopPoint point)

@@ -87,11 +87,16 @@ private:
     void Conclude(TransferOutcome outcome, const Transfer& transfer, const std::optional<Refusal>& refusal);
     [[noreturn]] void Failed(const TransferFailure& failure);
     [[noreturn]] void Interrupted(StopPoint point);
+    // Where no port was given and the default one did not open or nothing
+    // answered on it: how to find the device's port.
+    void SuggestProbe();
     StopPoint Where() const;
     StopPoint PointAt(StopPoint::Step step) const;
 
     CliEnvironment& env_;
     bool json_;
+    std::string port_;
+    bool portByDefault_;
     ConsoleProgress progress_;
     FrameTrace trace_;
     std::optional<DeviceConnection> own_;

@@ -1,7 +1,8 @@
 #include "cli/device/PortProbe.h"
 
 #include "cli/output/ErrorJson.h"
-#include "messages/PortHint.h"
+#include "messages/FailureCause.h"
+#include "messages/PortErrorText.h"
 #include "messages/TransferTexts.h"
 #include "platform/serial/SerialPortError.h"
 #include "protocol/DeviceConnection.h"
@@ -26,7 +27,7 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
     try {
         connection.Open();
     } catch (const SerialPortError& e) {
-        probe.status = e.what();
+        probe.status = PortOpenFailure(e.Fault());
         probe.hint = PortHint(e.Fault());
         probe.portError = e.Kind();
         probe.failure = PortFailureName;
@@ -45,7 +46,8 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
         const TransferFailure& failure = *transfer.Failure();
         if (LeavesAWholeIdentification(failure.kind))
             probe.identity = transfer.Identity();
-        probe.status = std::string(StatusText(failure)) + (failure.cause.empty() ? "" : " (" + failure.cause + ")");
+        const std::string detail = StatusDetail(failure);
+        probe.status = std::string(StatusText(failure)) + (detail.empty() ? "" : " (" + detail + ")");
         if (failure.port)
             probe.hint = PortHint(*failure.port);
         probe.failure = FailureName(failure);

@@ -3,6 +3,7 @@
 #include "cli/device/DeviceRun.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
+#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/History.h"
@@ -37,7 +38,7 @@ WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, De
                       "perder.");
         TellCutLine(*kept_, run);
     } catch (const FileError& e) {
-        run.End("O histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + e.what()
+        run.End("O histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + FileErrorText(e)
                     + ". Nada foi gravado no equipamento; para gravar sem guardar o que ele tinha, use --no-history.",
                 ExitStatus::Failure);
     }
@@ -63,7 +64,7 @@ bool WriteHistory::Finish(std::span<const std::uint8_t> written)
         TellCutLine(*kept_, run_);
         return true;
     } catch (const FileError& e) {
-        run_.Say("O histórico não registrou o fim desta gravação (" + HistoryFolderText(env_) + ": " + e.what()
+        run_.Say("O histórico não registrou o fim desta gravação (" + HistoryFolderText(env_) + ": " + FileErrorText(e)
                  + "); o que o equipamento tinha antes está em " + PathText(kept_->File()) + ".");
         return false;
     }

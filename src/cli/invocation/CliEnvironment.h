@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortNames.h"
 
 #include <chrono>
@@ -30,6 +31,8 @@ struct CliEnvironment {
     std::function<bool()> stopRequested = [] { return false; };
     // Where the ports command looks for ports.
     SerialPortSearch portSearch;
+    // The port of a command that works on a device when no -p is given.
+    std::string defaultPort = SerialPort::DefaultPortName;
     // Where --trace counts its times from; unset: each port's opening.
     std::optional<std::chrono::steady_clock::time_point> traceOrigin;
     // Where the history is kept; unset: the user's history folder.

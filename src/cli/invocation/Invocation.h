@@ -15,6 +15,8 @@ struct Invocation {
     std::string port;
     // Every port -p gave, in their order; commission works on them all.
     std::vector<std::string> ports;
+    // No -p was given: port is the platform's default.
+    bool portByDefault = false;
     // The command's own arguments: NAME=VALUE pairs, or the file (for
     // restore, followed by NAME=VALUE pairs to change in its block).
     std::vector<std::string> operands;

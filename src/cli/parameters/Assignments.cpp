@@ -1,7 +1,9 @@
 #include "cli/parameters/Assignments.h"
 
 #include "cli/invocation/UsageError.h"
+#include "cli/parameters/ParameterNames.h"
 #include "cli/parameters/ParameterText.h"
+#include "config/Baudrates.h"
 #include "config/Configuracoes.h"
 #include "config/Modelos.h"
 
@@ -17,7 +19,40 @@ std::string Quoted(std::string_view text)
 
 std::string KnownNames()
 {
-    return NamesOf(Modelos::KV38T_B) + " (KV38T-B) e " + NamesOf(Modelos::KV38T_M) + " (KV38T-M)";
+    return NamesOf(Modelos::KV38T_B) + " (KV38T-B) e " + NamesOf(Modelos::KV38T_M)
+        + " (KV38T-M), ou os rótulos que show mostra";
+}
+
+std::string UnknownName(const std::string& name)
+{
+    const auto nearest = NearestParameterName(name);
+    return "parâmetro desconhecido " + Quoted(name) + "; " + (nearest ? "você quis dizer " + *nearest + "? " : "")
+        + "os parâmetros são " + KnownNames();
+}
+
+// A value the parameter allows, to show how one is written: the text's own
+// digits where it is a number with thousands' points or commas ("19.200",
+// "4,194,303").
+std::string Example(const Parameter& parameter, std::string_view text)
+{
+    std::string digits;
+    std::size_t group = 0;
+    bool grouped = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            ++group;
+        } else if ((c == '.' || c == ',') && group >= 1 && group <= 3 && (!grouped || group == 3)) {
+            grouped = true;
+            group = 0;
+        } else {
+            grouped = false;
+            break;
+        }
+    }
+    if (grouped && group == 3)
+        return digits;
+    return std::to_string(parameter.speed ? VelocidadesOferecidas().front() : parameter.max);
 }
 
 // Plain decimal digits, leading zeros allowed; none when the text is
@@ -37,19 +72,26 @@ std::optional<std::uint64_t> Decimal(std::string_view text)
     return value;
 }
 
-Assignment ParseOne(const std::string& arg)
+std::string NameOf(const std::string& arg)
+{
+    return arg.substr(0, arg.find('='));
+}
+
+Assignment ParseOne(const std::string& arg, std::string_view variant)
 {
     const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const Parameter* parameter = FindParameter(name);
+    const std::string name = NameOf(arg);
+    const Parameter* parameter = ParameterCalled(name, variant);
     if (!parameter)
-        throw UsageError("parâmetro desconhecido " + Quoted(name) + "; os parâmetros são " + KnownNames());
+        throw UsageError(UnknownName(name));
     const std::string allowed = " (" + AllowedText(*parameter) + ")";
     if (equals == std::string::npos)
         throw UsageError(name + " sem valor: use " + name + "=VALOR" + allowed);
-    const auto value = Decimal(arg.substr(equals + 1));
+    const std::string text = arg.substr(equals + 1);
+    const auto value = Decimal(text);
     if (!value)
-        throw UsageError(arg + ": o valor deve ser um número decimal" + allowed);
+        throw UsageError(arg + ": o valor deve ser um número inteiro, só com dígitos, por exemplo " + name + "="
+                         + Example(*parameter, text) + allowed);
     if (!parameter->Allows(*value))
         throw UsageError(arg + (parameter->speed ? ": velocidade não oferecida" : ": fora da faixa") + allowed);
     return { parameter, static_cast<std::uint32_t>(*value) };
@@ -57,11 +99,16 @@ Assignment ParseOne(const std::string& arg)
 
 }
 
-std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args)
+std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args, std::string_view variant)
 {
+    if (variant.empty()) {
+        std::vector<std::string> names;
+        std::transform(args.begin(), args.end(), std::back_inserter(names), NameOf);
+        variant = VariantNamedBy(names);
+    }
     std::vector<Assignment> assignments;
     for (const std::string& arg : args) {
-        const Assignment a = ParseOne(arg);
+        const Assignment a = ParseOne(arg, variant);
         const bool repeated = std::any_of(assignments.begin(), assignments.end(),
                                           [&](const Assignment& b) { return b.parameter == a.parameter; });
         if (repeated)

@@ -14,10 +14,14 @@ struct Assignment {
     std::uint32_t value;
 };
 
-// Reads set's NAME=VALUE arguments: every name known and given once, every
-// value plain decimal digits within what the parameter allows. Raises
-// UsageError naming the parameter and what it allows; nothing is clamped.
-std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args);
+// Reads set's NAME=VALUE arguments: every name known (ParameterNames: the
+// record's name or show's label) and given once, every value plain decimal
+// digits within what the parameter allows. A label both variants have
+// ("Velocidade") stands for the variant's parameter where one is given,
+// else for that of the variant the other names are of. Raises UsageError
+// naming the parameter and what it allows, or the known name nearest to an
+// unknown one; nothing is clamped.
+std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args, std::string_view variant = {});
 
 // Why the assignments cannot go to a device of the model (a parameter of
 // the other variant); none when they can.

@@ -6,18 +6,25 @@
 #include "cli/program/CommandLine.h"
 #include "cli/program/CommandTable.h"
 #include "cli/program/HelpText.h"
-#include "platform/serial/SerialPort.h"
+#include "text/PrintableText.h"
 
 namespace {
 
 int RunCommand(Invocation invocation, CliEnvironment& env)
 {
-    const PortUse ports = invocation.command->ports;
-    if (invocation.port.empty() && (ports == PortUse::One || ports == PortUse::Many)) {
-        invocation.port = SerialPort::DefaultPortName;
+    const CommandSpec& command = *invocation.command;
+    if (invocation.port.empty() && (command.ports == PortUse::One || command.ports == PortUse::Many)) {
+        invocation.port = env.defaultPort;
         invocation.ports = { invocation.port };
+        invocation.portByDefault = true;
+        env.Tell("Usando a porta padrão " + Printable(invocation.port) + " (nenhuma foi dada com -p PORTA).");
     }
-    return invocation.command->run(invocation, env);
+    const int status = command.run(invocation, env);
+    // A saved configuration takes effect when the device starts again.
+    if (status == ExitStatus::Ok && (command.options & OptionBit::Restart) != 0 && !invocation.restart)
+        env.Tell("As configurações salvas valem depois que o equipamento reiniciar: kv38t -p "
+                 + Printable(invocation.port) + " restart (ou --restart, na próxima gravação).");
+    return status;
 }
 
 int Dispatch(const std::vector<std::string>& args, CliEnvironment& env)

@@ -3,10 +3,12 @@
 #include "cli/invocation/UsageError.h"
 #include "cli/program/CommandTable.h"
 #include "messages/Alternatives.h"
+#include "text/NameMatching.h"
 #include "text/PrintableText.h"
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -16,12 +18,56 @@ namespace {
     throw UsageError(problem, true);
 }
 
+bool StartsWith(const std::string& text, std::string_view prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// "; você quis dizer X?" where a known word is near enough; else nothing.
+std::string Suggestion(const std::optional<std::string>& nearest)
+{
+    return nearest ? "; você quis dizer " + *nearest + "?" : "";
+}
+
+// The command whose name, or one of whose Portuguese words, is nearest the
+// word.
+std::optional<std::string> NearestCommand(const std::string& word)
+{
+    std::vector<std::string> words;
+    std::vector<std::string_view> commands;
+    for (const CommandSpec& command : CommandSpecs()) {
+        words.emplace_back(command.name);
+        commands.push_back(command.name);
+        std::istringstream portuguese { std::string(command.portugueseWords) };
+        for (std::string w; portuguese >> w;) {
+            words.push_back(w);
+            commands.push_back(command.name);
+        }
+    }
+    const auto nearest = NearestName(word, words);
+    if (!nearest)
+        return std::nullopt;
+    return std::string(
+        commands[static_cast<std::size_t>(std::find(words.begin(), words.end(), *nearest) - words.begin())]);
+}
+
 const CommandSpec& CommandNamed(const std::string& word)
 {
     for (const CommandSpec& command : CommandSpecs())
         if (command.name == word)
             return command;
-    Refuse("comando desconhecido: " + word);
+    Refuse("comando desconhecido: " + Printable(word) + Suggestion(NearestCommand(word)));
+}
+
+// The long option nearest to an unknown one given as --NAME or --NAME=VALUE.
+std::optional<std::string> NearestOption(const std::string& arg)
+{
+    if (!StartsWith(arg, "--"))
+        return std::nullopt;
+    std::vector<std::string> spellings;
+    for (const OptionSpec& option : OptionSpecs())
+        spellings.emplace_back(option.spelling);
+    return NearestName(arg.substr(0, arg.find('=')), spellings);
 }
 
 // "ports, identify, ... ou restart".
@@ -34,11 +80,6 @@ std::string CommandNames()
 }
 
 constexpr std::string_view HelpWord = "help";
-
-bool StartsWith(const std::string& text, std::string_view prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 // An option as the user wrote it: the spelling and, for an option with a
 // value, the value joined to it ("--port=X", "-pX"), if any.
@@ -61,7 +102,7 @@ Written Recognise(const std::string& arg)
         if (!option.shortSpelling.empty() && StartsWith(arg, option.shortSpelling))
             return { &option, option.shortSpelling, arg.substr(option.shortSpelling.size()) };
     }
-    Refuse("opção desconhecida: " + arg);
+    Refuse("opção desconhecida: " + Printable(arg) + Suggestion(NearestOption(arg)));
 }
 
 // An option given, as the command is checked against it.

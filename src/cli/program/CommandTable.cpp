@@ -33,10 +33,13 @@ do equipamento, com os rótulos da janela.
 
 constexpr std::string_view SetDetails = R"(Lê o bloco inteiro, muda só os parâmetros dados, grava o bloco e pede
 ao equipamento que o salve. Antes de gravar, guarda no histórico o bloco
-que o equipamento tinha (kv38t help history). Um nome desconhecido, da
-outra variante, ou um valor fora do permitido recusa o comando inteiro.
+que o equipamento tinha (kv38t help history) e mostra o que muda
+("DeviceID 1234→1240"). NOME é o do parâmetro ou o seu rótulo em show
+(velocidade=19200, "Station Address=5"). Um nome desconhecido, da outra
+variante, ou um valor fora do permitido recusa o comando inteiro.
 --verify lê o bloco de volta depois de salvar e compara; --restart
-reinicia o equipamento no fim.
+reinicia o equipamento no fim: os valores salvos só valem depois de um
+reinício.
 
   kv38t -p {PORT} set DeviceID=1234 StationAddress=5 --restart
 )";
@@ -51,10 +54,12 @@ substituído com --force. Blocos de até 256 KiB.
 
 constexpr std::string_view RestoreDetails = R"(Grava de volta o bloco de um backup (ou de um arquivo do histórico) e
 pede ao equipamento que o salve; só num equipamento do mesmo modelo,
-layout e tamanho. O arquivo é conferido inteiro antes de abrir a porta.
-Com NOME=VALOR, grava o bloco do backup com esses parâmetros mudados: um
-equipamento configurado serve de modelo para outros. Antes de gravar, lê
-o que o equipamento tem e o guarda no histórico (sem --no-history).
+layout e tamanho. O arquivo é conferido inteiro antes de abrir a porta;
+um nome de arquivo sem pasta que não está na pasta atual é procurado na
+pasta do histórico. Com NOME=VALOR, grava o bloco do backup com esses
+parâmetros mudados: um equipamento configurado serve de modelo para
+outros. Antes de gravar, lê o que o equipamento tem, o guarda no
+histórico (sem --no-history) e mostra o que muda.
 
   kv38t -p {PORT} restore antes.json --restart
   kv38t -p {PORT} restore modelo.json DeviceID=1235 StationAddress=6
@@ -120,41 +125,42 @@ A gravação do undo também vai para o histórico.
 )";
 
 constexpr std::array Commands {
-    CommandSpec { "ports", "[--probe] [--json]",
+    CommandSpec { "ports", "portas", "[--probe] [--json]",
                   "lista as portas seriais presentes; com --probe,\npergunta a cada uma qual equipamento responde",
                   PortsDetails, Operands::None, "",
                   OptionBit::Json | OptionBit::Probe | OptionBit::LinkFolder | OptionBit::Trace, PortUse::None,
                   RunPorts },
-    CommandSpec { "identify", "[--json]", "modelo, versão, layout e tamanho do bloco", IdentifyDetails, Operands::None,
-                  "", DeviceOptions | OptionBit::Json, PortUse::One, RunIdentify },
-    CommandSpec { "show", "[--json]", "os parâmetros do equipamento", ShowDetails, Operands::None, "",
-                  DeviceOptions | OptionBit::Json, PortUse::One, RunShow },
-    CommandSpec { "set", "NOME=VALOR... [--restart] [--verify]", "lê, altera os parâmetros dados, grava e salva",
-                  SetDetails, Operands::Assignments, "",
+    CommandSpec { "identify", "identificar", "[--json]", "modelo, versão, layout e tamanho do bloco", IdentifyDetails,
+                  Operands::None, "", DeviceOptions | OptionBit::Json, PortUse::One, RunIdentify },
+    CommandSpec { "show", "mostrar ver ler", "[--json]", "os parâmetros do equipamento", ShowDetails, Operands::None,
+                  "", DeviceOptions | OptionBit::Json, PortUse::One, RunShow },
+    CommandSpec { "set", "definir mudar alterar configurar gravar", "NOME=VALOR... [--restart] [--verify]",
+                  "lê, altera os parâmetros dados, grava e salva", SetDetails, Operands::Assignments, "",
                   DeviceOptions | OptionBit::Restart | OptionBit::Verify | OptionBit::NoHistory, PortUse::One, RunSet },
-    CommandSpec { "backup", "ARQUIVO [--force]", "guarda o bloco de configuração inteiro em ARQUIVO", BackupDetails,
-                  Operands::OneFile, "ARQUIVO", DeviceOptions | OptionBit::Force, PortUse::One, RunBackup },
-    CommandSpec { "restore", "ARQUIVO [NOME=VALOR...] [--restart] [--verify]",
+    CommandSpec { "backup", "salvar guardar copiar", "ARQUIVO [--force]",
+                  "guarda o bloco de configuração inteiro em ARQUIVO", BackupDetails, Operands::OneFile, "ARQUIVO",
+                  DeviceOptions | OptionBit::Force, PortUse::One, RunBackup },
+    CommandSpec { "restore", "restaurar recuperar", "ARQUIVO [NOME=VALOR...] [--restart] [--verify]",
                   "grava um backup de volta no equipamento e salva;\ncom NOME=VALOR, o bloco do backup com esses\n"
                   "parâmetros mudados (um equipamento como modelo)",
                   RestoreDetails, Operands::FileThenAssignments, "ARQUIVO",
                   DeviceOptions | OptionBit::Restart | OptionBit::Verify | OptionBit::NoHistory, PortUse::One,
                   RunRestore },
-    CommandSpec { "restart", "", "reinicia o equipamento", RestartDetails, Operands::None, "", DeviceOptions,
-                  PortUse::One, RunRestart },
-    CommandSpec { "commission", "PLANO.csv [--report RELATORIO.csv] [--no-restart]",
+    CommandSpec { "restart", "reiniciar", "", "reinicia o equipamento", RestartDetails, Operands::None, "",
+                  DeviceOptions, PortUse::One, RunRestart },
+    CommandSpec { "commission", "comissionar comissionamento", "PLANO.csv [--report RELATORIO.csv] [--no-restart]",
                   "configura uma série de equipamentos, um por\nlinha do PLANO, numa porta ou em várias (-p mais\n"
                   "de uma vez), e escreve um relatório\n(PLANO-relatorio.csv)",
                   CommissionDetails, Operands::OneFile, "PLANO",
                   DeviceOptions | OptionBit::Report | OptionBit::NoRestart | OptionBit::NoHistory, PortUse::Many,
                   RunCommission },
-    CommandSpec { "history", "[--device ID] [--port PORTA] [--json] [--prune DIAS]",
+    CommandSpec { "history", "histórico", "[--device ID] [--port PORTA] [--json] [--prune DIAS]",
                   "as gravações guardadas no histórico, da mais\nnova para a mais velha; com --prune DIAS, remove\n"
                   "as de mais de DIAS dias",
                   HistoryDetails, Operands::None, "",
                   OptionBit::Port | OptionBit::Json | OptionBit::Device | OptionBit::Prune, PortUse::Filter,
                   RunHistory },
-    CommandSpec { "undo", "[--restart] [--verify]",
+    CommandSpec { "undo", "desfazer voltar", "[--restart] [--verify]",
                   "põe de volta o bloco que a última gravação salva\nneste equipamento substituiu", UndoDetails,
                   Operands::None, "", DeviceOptions | OptionBit::Restart | OptionBit::Verify | OptionBit::NoHistory,
                   PortUse::One, RunUndo },

@@ -49,7 +49,13 @@ enum class Operands {
 // One of kv38t's commands: how the command line names it, what it takes,
 // who runs it and its line in --help.
 struct CommandSpec {
+    // Its one name, in English, as scripts, the history and the messages
+    // write it.
     std::string_view name;
+    // Portuguese words a technician may type for it, separated by blanks:
+    // not names of it, but what an unknown command is matched against to
+    // suggest the name ("desfazer": undo).
+    std::string_view portugueseWords;
     // What follows the name in --help, e.g. "ARQUIVO [--force]".
     std::string_view usage;
     // Its description in --help; '\n' starts a line below.

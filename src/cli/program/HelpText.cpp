@@ -20,12 +20,16 @@ execução; as opções podem vir antes ou depois do comando.
 Comandos:
 {COMMANDS}
 "kv38t help COMANDO" ou "kv38t COMANDO --help" mostra a ajuda de um comando.
+{NAMES}
 
 Opções:
 {OPTIONS}
 Parâmetros de set (NOME, valores permitidos, rótulo em show):
-{PARAMETERS}  Valores em decimal, sem sinal. Um nome ou valor inválido recusa o
-  comando inteiro, e nada é gravado.
+{PARAMETERS}  Cada NOME vale também como o seu rótulo em show ("Station Address"),
+  sem diferença de maiúsculas, acentos ou espaços; "Velocidade" é a da
+  variante do equipamento. Valores inteiros, só com dígitos (19200, não
+  19.200). Um nome ou valor inválido recusa o comando inteiro, e nada é
+  gravado.
 
 Exemplos:
   kv38t ports --probe
@@ -134,26 +138,6 @@ std::string OptionLines(unsigned bits)
     return lines;
 }
 
-void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& by)
-{
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + by.size()))
-        text.replace(at, placeholder.size(), by);
-}
-
-}
-
-std::string HelpText()
-{
-    std::string help = Help;
-    ReplaceAll(help, "{COMMANDS}", CommandLines());
-    ReplaceAll(help, "{OPTIONS}", OptionLines(~0u));
-    ReplaceAll(help, "{PORT}", SerialPort::DefaultPortName);
-    ReplaceAll(help, "{PARAMETERS}", ParameterLines(Modelos::KV38T_B) + ParameterLines(Modelos::KV38T_M));
-    return help;
-}
-
-namespace {
-
 // A summary written for --help's column, as a paragraph of the usual width,
 // its first letter in upper case and a full stop at its end.
 std::string Paragraph(std::string_view summary)
@@ -178,6 +162,36 @@ std::string Paragraph(std::string_view summary)
     return text;
 }
 
+// The commands have one name each; the Portuguese words a technician may
+// type lead to it.
+std::string NamesNote()
+{
+    std::string words;
+    for (const CommandSpec& command : CommandSpecs())
+        words += (words.empty() ? "" : ", ")
+            + std::string(command.portugueseWords.substr(0, command.portugueseWords.find(' ')));
+    return Paragraph("os comandos só têm os nomes acima, em inglês, como os scripts, o histórico e as mensagens os "
+                     "escrevem; uma palavra em português ("
+                     + words + "...) recebe como sugestão o nome do comando");
+}
+
+void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& by)
+{
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + by.size()))
+        text.replace(at, placeholder.size(), by);
+}
+
+}
+
+std::string HelpText()
+{
+    std::string help = Help;
+    ReplaceAll(help, "{COMMANDS}", CommandLines());
+    ReplaceAll(help, "{NAMES}", NamesNote());
+    ReplaceAll(help, "{OPTIONS}", OptionLines(~0u));
+    ReplaceAll(help, "{PORT}", SerialPort::DefaultPortName);
+    ReplaceAll(help, "{PARAMETERS}", ParameterLines(Modelos::KV38T_B) + ParameterLines(Modelos::KV38T_M));
+    return help;
 }
 
 std::string CommandHelpText(const CommandSpec& command)

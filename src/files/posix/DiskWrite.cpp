@@ -34,9 +34,10 @@ void WriteAndClose(int fd, std::string_view content)
 
 void FailWithSystemError(int error)
 {
+    const std::error_code code(error, std::system_category());
     if (error == EEXIST)
-        throw FileExists(SystemErrorText(error));
-    throw FileError(SystemErrorText(error));
+        throw FileExists(SystemErrorText(error), code);
+    throw FileError(SystemErrorText(error), code);
 }
 
 int NewFileBeside(const std::filesystem::path& path, std::filesystem::path& temporary)
@@ -47,7 +48,7 @@ int NewFileBeside(const std::filesystem::path& path, std::filesystem::path& temp
         if (fd >= 0)
             return true;
         if (errno != EEXIST)
-            throw FileError(SystemErrorText(errno));
+            FailWithSystemError(errno);
         return false;
     });
     return fd;

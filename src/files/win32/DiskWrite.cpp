@@ -8,9 +8,10 @@
 
 [[noreturn]] void FailWithSystemError(DWORD error)
 {
+    const std::error_code code(static_cast<int>(error), std::system_category());
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-        throw FileExists(SystemErrorText(static_cast<int>(error)));
-    throw FileError(SystemErrorText(static_cast<int>(error)));
+        throw FileExists(SystemErrorText(code.value()), code);
+    throw FileError(SystemErrorText(code.value()), code);
 }
 
 DWORD WriteAll(HANDLE file, std::string_view content)
@@ -45,7 +46,7 @@ HANDLE NewFileBeside(const std::filesystem::path& path, std::filesystem::path& t
         if (file != INVALID_HANDLE_VALUE)
             return true;
         if (GetLastError() != ERROR_FILE_EXISTS)
-            throw FileError(SystemErrorText(static_cast<int>(GetLastError())));
+            FailWithSystemError(GetLastError());
         return false;
     });
     return file;

@@ -152,8 +152,10 @@ TEST(CommissionProcess, APortWithoutPermissionEndsTheRunWithStatus1)
     const HistoryUnderTest history(folder / "historico");
     const auto run = RunProcessAsOrdinaryUser(KV38T_CLI, { "-p", port, "commission", plan.string() });
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find(port + ": Unable to open com port (Error: 13) — sem permissão: entre no grupo dialout\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find(
+            port + ": não foi possível abrir a porta (erro 13 do sistema) — sem permissão: entre no grupo dialout\n"),
+        std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("tentando de novo"), std::string::npos) << run.err;
 }

@@ -164,7 +164,8 @@ TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)
              s.layoutVersion = 2;
              return s;
          }(),
-          "(KV38T-B, versão 2.01, layout 2: Versão não suportada!" },
+          "(KV38T-B, versão 2.01, layout 2: Versão não suportada! (esta versão da ferramenta grava só os layouts 0 e "
+          "1)); ignorado" },
         { [] {
              sim::DeviceSettings s = TypicalB();
              s.model = "KV99";
@@ -340,10 +341,10 @@ TEST(CommissionRun, APortMissingOrInUseIsToldOnceAndPollingGoesOn)
         std::function<void()> mend;
         std::function<sim::SimulatedDevice&()> device;
     } cases[] = {
-        { missing, "Unable to open com port (Error: 2) — a porta não existe",
+        { missing, "não foi possível abrir a porta (erro 2 do sistema) — a porta não existe",
           [&] { adapter = std::make_unique<sim::PtyDevice>(TypicalB(), missing); },
           [&]() -> sim::SimulatedDevice& { return adapter->Device(); } },
-        { held.PortPath(), "Unable to open com port (Error: 16) — em uso por outro programa",
+        { held.PortPath(), "não foi possível abrir a porta (erro 16 do sistema) — em uso por outro programa",
           [&] { close(std::exchange(holder, -1)); }, [&]() -> sim::SimulatedDevice& { return held.Device(); } },
     };
     for (const auto& c : cases) {

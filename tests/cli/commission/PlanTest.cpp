@@ -136,8 +136,10 @@ TEST(CommissionPlan, BadPlansAreRefusedWithEveryProblemAtItsRowAndColumn)
           { "linha 2, coluna B (DeviceID): DeviceID=4194304: fora da faixa (0 a 4194303)",
             "linha 3, coluna C (StationAddress): StationAddress=128: fora da faixa (0 a 127)",
             "linha 3, coluna D (Baudrate): Baudrate=12345: velocidade não oferecida (9600, 19200, 38400 ou 76800)",
-            "linha 4, coluna B (DeviceID): DeviceID=0x10: o valor deve ser um número decimal (0 a 4194303)",
-            "linha 4, coluna C (StationAddress): StationAddress=-1: o valor deve ser um número decimal (0 a 127)" } },
+            "linha 4, coluna B (DeviceID): DeviceID=0x10: o valor deve ser um número inteiro, só com dígitos, por "
+            "exemplo DeviceID=4194303 (0 a 4194303)",
+            "linha 4, coluna C (StationAddress): StationAddress=-1: o valor deve ser um número inteiro, só com "
+            "dígitos, por exemplo StationAddress=127 (0 a 127)" } },
         { "empty cells",
           "label;DeviceID\n;1\nB;\n",
           { "linha 2, coluna A (label): célula vazia", "linha 3, coluna B (DeviceID): célula vazia" } },
@@ -257,7 +259,8 @@ TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
         { "an empty cell and a bad value in one row, both told",
           "label;DeviceID;StationAddress\n;abc;5\n",
           { "linha 2, coluna A (label): célula vazia",
-            "linha 2, coluna B (DeviceID): DeviceID=abc: o valor deve ser um número decimal (0 a 4194303)" } },
+            "linha 2, coluna B (DeviceID): DeviceID=abc: o valor deve ser um número inteiro, só com dígitos, por "
+            "exemplo DeviceID=4194303 (0 a 4194303)" } },
         { "a header name twice in other cases",
           "DeviceID;deviceid\n1;2\n",
           { "linha 1, coluna B (deviceid): deviceid aparece mais de uma vez no cabeçalho" } },
@@ -273,7 +276,8 @@ TEST(CommissionPlan, ProblemsSayWhatToDoAndShowThePlansTextsEscaped)
             "colunas opcionais label e segment (e notas, com nomes que começam por #)" } },
         { "control characters in a value",
           "DeviceID\n1\x07\n",
-          { "linha 2, coluna A (DeviceID): DeviceID=1\\x07: o valor deve ser um número decimal (0 a 4194303)" } },
+          { "linha 2, coluna A (DeviceID): DeviceID=1\\x07: o valor deve ser um número inteiro, só com dígitos, por "
+            "exemplo DeviceID=4194303 (0 a 4194303)" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProblemTexts(c.bytes), c.problems) << c.what;
