@@ -1,7 +1,7 @@
 #include "files/AtomicFile.h"
 
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
-                                               bool replace)
+std::optional<std::error_code> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                                   bool replace)
 {
     AtomicFile file(path);
     file.Write(content);

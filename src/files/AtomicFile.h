@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // A file written a piece at a time into a new file beside path, flushed to
 // the disk, then renamed into place by Commit, so that path holds either
@@ -28,9 +29,9 @@ public:
     // Raises FileError with the system's text. Once the file is complete in
     // its place, the folder is brought to the disk too, so that the new
     // name survives a crash; where that fails (a folder the user may write
-    // but not read) the system's text is returned: the file is there and
+    // but not read) the system's error is returned: the file is there and
     // whole, only its name is not yet safe from a crash.
-    std::optional<std::string> Commit(bool replace);
+    std::optional<std::error_code> Commit(bool replace);
 
 private:
     std::filesystem::path path_;
@@ -42,5 +43,5 @@ private:
 };
 
 // The whole content at once, as AtomicFile writes it.
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
-                                               bool replace);
+std::optional<std::error_code> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                                   bool replace);

@@ -60,7 +60,7 @@ KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identit
     const std::string text = BackupText({ identity, { before.begin(), before.end() } });
     for (int attempt = 1;; ++attempt) {
         const std::string name = HistoryFileName(now, identity, key, attempt);
-        std::optional<std::string> unsynced;
+        std::optional<std::error_code> unsynced;
         try {
             unsynced = WriteFileAtomically(folder_ / name, text, false);
         } catch (const FileExists&) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 // Who writes, as the index names it.
 struct WriteSource {
@@ -65,7 +66,7 @@ public:
         int refusedFiles = 0;
         // The system's text where the index was rewritten whole but its
         // folder could not be brought to the disk.
-        std::optional<std::string> unsynced;
+        std::optional<std::error_code> unsynced;
         // Where a line cut short at the index's end was set aside.
         std::optional<std::filesystem::path> cutLineSetAside;
     };

@@ -31,7 +31,7 @@ EntryResult ResultOf(const WriteOutcome& outcome)
 }
 
 KeptWrite::KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before,
-                     std::optional<std::string> unsynced, std::optional<std::filesystem::path> cutLineSetAside)
+                     std::optional<std::error_code> unsynced, std::optional<std::filesystem::path> cutLineSetAside)
     : folder_(std::move(folder))
     , entry_(std::move(entry))
     , before_(std::move(before))

@@ -5,6 +5,7 @@
 #include "history/History.h"
 #include "history/HistoryFolder.h"
 #include "history/HistoryText.h"
+#include "messages/SystemErrorWords.h"
 #include "workers/ThreadComunicacao.h"
 
 #include <QtGlobal>
@@ -43,7 +44,7 @@ GravacaoNoHistorico::GravacaoNoHistorico(const std::string& porta, const DeviceI
         mantida_.emplace(historico.Keep({ Programa, porta }, identidade, lido));
         if (const auto& fora = mantida_->Unsynced())
             qWarning("KV38T2xxConfig: %s foi escrito, mas a pasta não pôde ser levada ao disco (%s).",
-                     PathText(mantida_->File()).c_str(), fora->c_str());
+                     PathText(mantida_->File()).c_str(), SystemErrorWords(*fora).c_str());
         AvisarLinhaCortada(*mantida_);
     } catch (const FileError& e) {
         qWarning("KV38T2xxConfig: o histórico não pode ser escrito (%s); a gravação segue sem ele.", e.what());

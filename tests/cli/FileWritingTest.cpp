@@ -106,7 +106,7 @@ TEST(CliFileWriting, AFolderThatCannotBeSyncedAfterTheRenameLeavesTheWholeFileAn
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_NE(ended.err.find("Aviso: " + file
                              + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco "
-                               "(Permission denied); se o sistema cair logo agora, o nome do arquivo pode se perder.\n"
+                               "(acesso negado); se o sistema cair logo agora, o nome do arquivo pode se perder.\n"
                                "Backup do KV38T-B (300 bytes) gravado em "
                              + file + ".\n"),
               std::string::npos)

@@ -399,7 +399,7 @@ TEST(CliHistory, AHistoryFolderThatIsAFileIsToldAndPruningEverythingAtOnceIsRefu
     const CliResult listed = RunKv38t({ "history" });
     EXPECT_EQ(listed.status, 1);
     EXPECT_NE(
-        listed.err.find("o histórico em " + (folder / "arquivo").string() + " não pode ser lido: Not a directory"),
+        listed.err.find("o histórico em " + (folder / "arquivo").string() + " não pode ser lido: não é uma pasta"),
         std::string::npos)
         << listed.err;
     const CliResult none = RunKv38t({ "history", "--prune", "0" });

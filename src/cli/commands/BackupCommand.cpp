@@ -73,7 +73,8 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     try {
         if (const auto unsynced = WriteFileAtomically(path, BackupText(backup), invocation.force))
             run.Say("Aviso: " + name + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco ("
-                    + *unsynced + "); se o sistema cair logo agora, o nome do arquivo pode se perder.");
+                    + SystemErrorWords(*unsynced)
+                    + "); se o sistema cair logo agora, o nome do arquivo pode se perder.");
     } catch (const FileExists&) {
         RefuseExisting(name, env);
     } catch (const FileError& e) {

@@ -3,6 +3,7 @@
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
+#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/JsonFields.h"
@@ -10,6 +11,7 @@
 #include "history/HistoryListing.h"
 #include "history/HistoryText.h"
 #include "history/IndexFiles.h"
+#include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 
 #include <ostream>
@@ -141,7 +143,7 @@ int Prune(History& history, int days, CliEnvironment& env)
                        "histórico; esse arquivo não foi apagado.");
         if (pruned.unsynced)
             env.Tell("Aviso: o índice foi reescrito por inteiro, mas a pasta " + PathText(history.Folder())
-                     + " não pôde ser levada ao disco (" + *pruned.unsynced
+                     + " não pôde ser levada ao disco (" + SystemErrorWords(*pruned.unsynced)
                      + "); se o sistema cair logo agora, o índice pode voltar a ser o de antes.");
         if (pruned.filesLeft == 0)
             return ExitStatus::Ok;
@@ -151,7 +153,7 @@ int Prune(History& history, int days, CliEnvironment& env)
     } catch (const PruneRefused& e) {
         Fail(e.what(), env);
     } catch (const FileError& e) {
-        Fail("o histórico em " + HistoryFolderText(env) + " não pode ser limpo: " + e.what(), env);
+        Fail("o histórico em " + HistoryFolderText(env) + " não pode ser limpo: " + FileErrorText(e), env);
     }
 }
 
@@ -176,6 +178,6 @@ int RunHistory(const Invocation& invocation, CliEnvironment& env)
         listing.NewestFirst([&](const HistoryEntry& entry) { env.out << EntryLines(entry, folder); });
         return ExitStatus::Ok;
     } catch (const FileError& e) {
-        Fail("o histórico em " + HistoryFolderText(env) + " não pode ser lido: " + e.what(), env);
+        Fail("o histórico em " + HistoryFolderText(env) + " não pode ser lido: " + FileErrorText(e), env);
     }
 }

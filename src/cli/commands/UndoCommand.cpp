@@ -6,6 +6,7 @@
 #include "cli/device/HistoryPlace.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
+#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/DeviceKey.h"
@@ -86,7 +87,7 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
         folder = history.Folder();
         choice = ChooseUndo(history, history.Entries().entries, identity, current);
     } catch (const FileError& e) {
-        run.End("O histórico em " + HistoryFolderText(env) + " não pode ser lido: " + e.what() + ".",
+        run.End("O histórico em " + HistoryFolderText(env) + " não pode ser lido: " + FileErrorText(e) + ".",
                 ExitStatus::Failure);
     }
     if (choice.kind != UndoChoice::Kind::Undo) {

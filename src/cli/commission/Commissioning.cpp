@@ -2,6 +2,7 @@
 
 #include "cli/commission/PortWorker.h"
 #include "cli/invocation/ExitStatus.h"
+#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 
@@ -48,7 +49,7 @@ int Commissioning::Run()
         context_.report.Finish();
     } catch (const FileError& e) {
         context_.console.Tell(
-            "Nota: o relatório não pôde ser reescrito com uma linha por equipamento (" + std::string(e.what())
+            "Nota: o relatório não pôde ser reescrito com uma linha por equipamento (" + FileErrorText(e)
             + "); ele pode ter também a linha em-andamento dos equipamentos desta execução, e vale "
               "assim: conta a última linha de cada linha do plano. A próxima execução tenta de novo.");
     }

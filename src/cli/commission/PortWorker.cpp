@@ -6,6 +6,7 @@
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
+#include "cli/output/FileErrorText.h"
 #include "config/ParameterValue.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
@@ -369,7 +370,8 @@ std::string PortWorker::ReportCannotBeWritten(const FileError& e)
 {
     context_.ReportFailed();
     failed_ = true;
-    return "kv38t: o relatório " + PathText(context_.report.Path()) + " não pode ser escrito (" + e.what() + ")";
+    return "kv38t: o relatório " + PathText(context_.report.Path()) + " não pode ser escrito (" + FileErrorText(e)
+        + ")";
 }
 
 void PortWorker::Stop(const std::string& where)

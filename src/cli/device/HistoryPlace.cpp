@@ -1,5 +1,6 @@
 #include "cli/device/HistoryPlace.h"
 
+#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/HistoryFolder.h"
@@ -14,6 +15,6 @@ std::string HistoryFolderText(const CliEnvironment& env)
     try {
         return PathText(HistoryFolderOf(env));
     } catch (const FileError& e) {
-        return std::string("(nenhuma pasta: ") + e.what() + ")";
+        return "(nenhuma pasta: " + FileErrorText(e) + ")";
     }
 }

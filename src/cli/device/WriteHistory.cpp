@@ -8,6 +8,7 @@
 #include "files/FilePaths.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
+#include "messages/SystemErrorWords.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, De
             run.Say("Aviso: " + PathText(kept_->File())
                     + ": o arquivo foi escrito por inteiro, mas a pasta não pôde "
                       "ser levada ao disco ("
-                    + *unsynced
+                    + SystemErrorWords(*unsynced)
                     + "); se o sistema cair logo agora, o nome do arquivo pode se "
                       "perder.");
         TellCutLine(*kept_, run);

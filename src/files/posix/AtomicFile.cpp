@@ -48,7 +48,7 @@ void AtomicFile::Write(std::string_view bytes)
         FailWithSystemError(error);
 }
 
-std::optional<std::string> AtomicFile::Commit(bool replace)
+std::optional<std::error_code> AtomicFile::Commit(bool replace)
 {
     pending_ = false;
     try {
@@ -62,6 +62,6 @@ std::optional<std::string> AtomicFile::Commit(bool replace)
         throw;
     }
     if (const int error = SyncFolder(FolderOf(path_)); error != 0)
-        return SystemErrorText(error);
+        return std::error_code(error, std::system_category());
     return std::nullopt;
 }

@@ -38,7 +38,7 @@ void AtomicFile::Write(std::string_view bytes)
 
 // The move itself is written through to the disk: there is no folder to
 // bring there apart.
-std::optional<std::string> AtomicFile::Commit(bool replace)
+std::optional<std::error_code> AtomicFile::Commit(bool replace)
 {
     pending_ = false;
     try {

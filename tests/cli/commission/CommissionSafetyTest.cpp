@@ -289,9 +289,10 @@ TEST(CommissionSafety, AReportThatCannotTakeTheInProgressLineStopsTheRunBeforeTh
     run.cues = { { Connect(3, "B"), 0, line.Plugs(d2) } };
     const CliResult result = run(Args(line, plan, { "--no-history" }));
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_TRUE(Says(result,
-                     "não pode ser escrito (File too large); a linha 3 (B) não foi gravada no equipamento. A "
-                     "execução para aqui."))
+    EXPECT_TRUE(
+        Says(result,
+             "não pode ser escrito (o arquivo é grande demais); a linha 3 (B) não foi gravada no equipamento. A "
+             "execução para aqui."))
         << result.err;
     EXPECT_EQ(Exchanges(d2), Poll + "IRRRRR");
     EXPECT_EQ(d2.SaveCount(), 0);
