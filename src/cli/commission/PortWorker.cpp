@@ -146,14 +146,18 @@ void PortWorker::Answered(const LineSight& sight)
         held_.reset();
     if (!held_ || !SameDeviceKind(held_->identity, sight.identity))
         return Serve(sight.identity, std::nullopt);
-    if (!held_->block || (held_->answering && now - held_->checked < CheckEvery))
+    if (held_->answering && now - held_->checked < CheckEvery)
         return Stays();
     auto read = watch_.ReadBlock(env_.stopRequested);
     held_->checked = Clock::now();
     // A read that failed tells nothing: the next look asks again.
     if (!read)
         return;
-    if (read->block == *held_->block && SameDeviceKind(read->identity, held_->identity))
+    // A device judged without being read whole (one that failed) is known
+    // from its first read on, so that one put in its place shows.
+    if (!held_->block && held_->answering)
+        held_->block = read->block;
+    if (held_->block && read->block == *held_->block && SameDeviceKind(read->identity, held_->identity))
         return Stays();
     Serve(sight.identity, std::move(read));
 }

@@ -196,7 +196,8 @@ TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)
 }
 
 // Device two's write goes unanswered: its row fails, and the run waits for it
-// to leave the line (it answers three more polls first) before device three.
+// to leave the line (it answers three more requests first) before device
+// three.
 TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
 {
     TempFolder folder;
@@ -219,7 +220,9 @@ TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
                  { "falhou; desconecte-o", 0, [failedSaid] { *failedSaid = true; } } };
     const CliResult result = run(Args(line, plan));
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(Exchanges(d2), Poll + "IRRRRRIWW" + "III");
+    // After its failure it is read whole once, to be known by its block;
+    // then looked at until it leaves.
+    EXPECT_EQ(Exchanges(d2), Poll + "IRRRRRIWW" + "I" + ReadBack + "I");
     EXPECT_EQ(d2.SaveCount(), 0);
     EXPECT_EQ(Exchanges(d3), OneDevice);
     EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
@@ -233,6 +236,30 @@ TEST(CommissionRun, AFailedDeviceFailsItsRowAndTheRunWaitsForItToLeave)
     EXPECT_EQ(rows[1].at("DeviceID_depois"), "");
     EXPECT_EQ(rows[2].at("resultado"), "ok");
     EXPECT_NE(result.err.find("Plano concluído: 3 equipamento(s), 1 com falha."), std::string::npos) << result.err;
+}
+
+// Device two fails halfway through its write; a moment later the person puts
+// device three in its place, with no gap. The run read device two whole
+// after its failure, so device three is told from it by its block, and
+// taken.
+TEST(CommissionRun, ADevicePutInPlaceOfAFailedOneIsTakenOnceTheFailedOneWasRead)
+{
+    TempFolder folder;
+    const auto plan = WritePlan(folder / "plano.csv", Plan3);
+    Line line;
+    sim::SimulatedDevice d1(TypicalB()), d2(TypicalB()), d3(TypicalB());
+    d2.AddFault({ sim::FaultKind::NoAnswer, 'W', 2 });
+    std::unique_ptr<PlugLater> swap;
+    CuedRun run;
+    run.cues = { { Connect(2, "Quadro 1"), 0, line.Plugs(d1) },
+                 { Connect(3, "Quadro 2"), 0, line.Plugs(d2) },
+                 { "falhou; desconecte-o", 0,
+                   [&] { swap = std::make_unique<PlugLater>(line, d3, std::chrono::milliseconds(800)); } } };
+    const CliResult result = run(Args(line, plan));
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(d2.SaveCount(), 0);
+    EXPECT_EQ(SavedValue(d3, 1, Campo::DeviceID), 103u);
+    EXPECT_TRUE(result.err.find("Linha 4 (Quadro 3): equipamento encontrado") != std::string::npos) << result.err;
 }
 
 // The device acknowledges the write but keeps its old bytes: the read back
