@@ -5,7 +5,7 @@
 #include "files/FileError.h"
 #include "files/FileLock.h"
 #include "files/FilePaths.h"
-#include "history/DeviceKey.h"
+#include "config/ParameterValue.h"
 #include "history/HistoryFileName.h"
 #include "history/IndexFiles.h"
 #include "history/IndexReading.h"

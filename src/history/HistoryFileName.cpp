@@ -1,6 +1,6 @@
 #include "history/HistoryFileName.h"
 
-#include "history/DeviceKey.h"
+#include "config/ParameterValue.h"
 #include "text/LocalTime.h"
 
 #include <regex>
@@ -11,7 +11,7 @@ std::string HistoryFileName(std::time_t when, const DeviceIdentity& identity, st
     // The model is one this tool configures: letters, digits and a dash.
     std::string name = LocalTimeText(when, "%Y-%m-%d_%H%M%S") + "_" + identity.Modelo;
     if (key)
-        name += "_" + std::string(KeyParameterOf(identity.Modelo)->name) + std::to_string(*key);
+        name += "_" + std::string(KeyOf(identity.Modelo)->name) + std::to_string(*key);
     if (attempt > 1)
         name += "_" + std::to_string(attempt);
     return name + ".json";

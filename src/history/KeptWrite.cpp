@@ -47,7 +47,7 @@ void KeptWrite::Finish(std::span<const std::uint8_t> written, const WriteOutcome
     const DeviceIdentity& identity = entry_.identity;
     const auto was = DecodeParameters(identity.Modelo, identity.VersaoConfig, before_);
     const auto is = DecodeParameters(identity.Modelo, identity.VersaoConfig, written);
-    const Parameter* deviceId = FindParameter("DeviceID");
+    const Parameter* deviceId = &IndexedParameter();
     entry_.result = ResultOf(outcome);
     entry_.deviceIdBefore = ValueOf(was, deviceId);
     // The device kept its block where nothing was saved.

@@ -2,7 +2,7 @@
 
 #include "files/BackupRefused.h"
 #include "files/BlockChecksum.h"
-#include "history/DeviceKey.h"
+#include "config/ParameterValue.h"
 #include "history/History.h"
 
 #include <algorithm>
@@ -66,8 +66,10 @@ private:
 // else its kept block's with the changes.
 std::optional<std::uint32_t> KeyLeftBy(const HistoryEntry& entry, KeptBlocks& kept)
 {
-    const Parameter* key = KeyParameterOf(entry.identity.Modelo);
-    if (key->field == Campo::DeviceID && entry.deviceIdAfter)
+    const Parameter* key = KeyOf(entry.identity.Modelo);
+    if (!key)
+        return std::nullopt;
+    if (key->indexed && entry.deviceIdAfter)
         return entry.deviceIdAfter;
     const KeptBlocks::Kept& block = kept.Of(entry);
     if (!block.backup)
@@ -149,7 +151,7 @@ UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& e
     KeptBlocks kept(history);
     const std::string held = BlockCrc32Text(block);
     const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block),
-                                      FindParameter("DeviceID"));
+                                      &IndexedParameter());
     // The writes that left this very block and that nothing replaced
     // afterwards, newest first; and the newest that something replaced.
     std::vector<const HistoryEntry*> standing;

@@ -9,7 +9,7 @@
 #include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "history/DeviceKey.h"
+#include "config/ParameterValue.h"
 #include "history/History.h"
 #include "history/UndoChoice.h"
 #include "text/PrintableText.h"
@@ -24,7 +24,7 @@ std::string WriteName(const HistoryEntry& entry)
 
 std::string DeviceName(const DeviceIdentity& identity, std::optional<std::uint32_t> key)
 {
-    return Printable(identity.Modelo) + ", " + std::string(KeyParameterOf(identity.Modelo)->name) + " "
+    return Printable(identity.Modelo) + ", " + std::string(KeyOf(identity.Modelo)->name) + " "
         + (key ? std::to_string(*key) : "fora do bloco");
 }
 
@@ -33,8 +33,8 @@ std::string DeviceName(const DeviceIdentity& identity, std::optional<std::uint32
 std::string NextStep(const Invocation& invocation, const DeviceIdentity& identity, std::optional<std::uint32_t> key)
 {
     // history --device takes a DeviceID the dialog allows.
-    const Parameter* keyParameter = KeyParameterOf(identity.Modelo);
-    const bool byDeviceId = keyParameter->field == Campo::DeviceID && key && keyParameter->Allows(*key);
+    const Parameter* keyParameter = KeyOf(identity.Modelo);
+    const bool byDeviceId = keyParameter->indexed && key && keyParameter->Allows(*key);
     return "Veja as gravações com kv38t history" + (byDeviceId ? " --device " + std::to_string(*key) : std::string())
         + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.port) + " restore ARQUIVO.";
 }

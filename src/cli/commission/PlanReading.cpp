@@ -102,23 +102,6 @@ bool Empty(std::string_view cell)
     return Trimmed(cell).empty();
 }
 
-// Addresses that must differ: DeviceID in the whole plan, the bus address
-// within one segment.
-enum class Uniqueness { None, Plan, Segment };
-
-Uniqueness UniquenessOf(Campo field)
-{
-    switch (field) {
-    case Campo::DeviceID:
-        return Uniqueness::Plan;
-    case Campo::StationAddress:
-    case Campo::EnderecoModbus:
-        return Uniqueness::Segment;
-    default:
-        return Uniqueness::None;
-    }
-}
-
 class PlanChecker {
 public:
     explicit PlanChecker(const CsvTable& table)
@@ -279,17 +262,17 @@ private:
         for (const PlanRow& row : plan_.rows) {
             for (std::size_t k = 0; k < row.values.size(); ++k) {
                 const Assignment& a = row.values[k];
-                const Uniqueness uniqueness = UniquenessOf(a.parameter->field);
-                if (uniqueness == Uniqueness::None)
+                const Parameter::Unique unique = a.parameter->unique;
+                if (unique == Parameter::Unique::No)
                     continue;
-                const std::string segment = uniqueness == Uniqueness::Segment ? SegmentKey(row.segment) : std::string();
+                const std::string segment = unique == Parameter::Unique::InSegment ? SegmentKey(row.segment) : std::string();
                 auto& first = seen[static_cast<std::size_t>(a.parameter->field)];
                 const auto [at, added] = first.emplace(std::make_pair(segment, a.value), row.row);
                 if (!added)
                     Problem(row.row, parameterColumns_[k].first,
                             std::string(a.parameter->name) + " " + std::to_string(a.value) + " já está na linha "
                                 + std::to_string(at->second)
-                                + (uniqueness == Uniqueness::Segment ? ", no mesmo segmento" : ""));
+                                + (unique == Parameter::Unique::InSegment ? ", no mesmo segmento" : ""));
             }
         }
     }

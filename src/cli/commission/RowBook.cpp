@@ -50,7 +50,7 @@ RowBook::Decision RowBook::Take(std::uint8_t layout, std::span<const std::uint8_
     }
     for (std::size_t i = 0; i < count; ++i)
         if (states_[i] == State::Done
-            && (HoldsValues(held, layout, block.size(), i) || HoldsDeviceId(held, layout, block.size(), i)))
+            && (HoldsValues(held, layout, block.size(), i) || HoldsPlanUniqueValue(held, layout, block.size(), i)))
             return { Decision::Kind::AlreadyDone, i };
     for (std::size_t i = 0; i < count; ++i)
         if (states_[i] == State::Free)
@@ -113,16 +113,16 @@ bool RowBook::HoldsValues(const Configuracao& held, std::uint8_t layout, std::si
     });
 }
 
-// The DeviceID tells a device apart in the whole plan: a device that holds
-// a done row's is that row's device, or one from another batch; either way
-// not a new one.
-bool RowBook::HoldsDeviceId(const Configuracao& held, std::uint8_t layout, std::size_t blockSize,
-                            std::size_t index) const
+// A value unique in the whole plan (the DeviceID) tells a device apart:
+// a device that holds a done row's is that row's device, or one from
+// another batch; either way not a new one.
+bool RowBook::HoldsPlanUniqueValue(const Configuracao& held, std::uint8_t layout, std::size_t blockSize,
+                                   std::size_t index) const
 {
     const std::vector<Assignment>& values = plan_.rows[index].values;
     return std::any_of(values.begin(), values.end(), [&](const Assignment& a) {
-        return a.parameter->field == Campo::DeviceID && a.parameter->StoredIn(blockSize, layout)
-            && held.DeviceID == a.value;
+        return a.parameter->unique == Parameter::Unique::InPlan && a.parameter->StoredIn(blockSize, layout)
+            && held.Valor(a.parameter->field) == a.value;
     });
 }
 

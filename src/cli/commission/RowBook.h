@@ -67,7 +67,8 @@ private:
     enum class State { Free, Reserved, Claimed, Done, Failed };
 
     bool HoldsValues(const Configuracao& held, std::uint8_t layout, std::size_t blockSize, std::size_t index) const;
-    bool HoldsDeviceId(const Configuracao& held, std::uint8_t layout, std::size_t blockSize, std::size_t index) const;
+    bool HoldsPlanUniqueValue(const Configuracao& held, std::uint8_t layout, std::size_t blockSize,
+                              std::size_t index) const;
     Decision Claim(std::size_t index);
 
     const Plan& plan_;
