@@ -7,12 +7,12 @@
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/UsageError.h"
-#include "cli/parameters/Assignments.h"
 #include "files/BackupFile.h"
 #include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "messages/SystemErrorWords.h"
+#include "parameters/Assignments.h"
 #include "text/PrintableText.h"
 
 #include <stdexcept>

@@ -7,7 +7,7 @@
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
-#include "cli/parameters/Assignments.h"
+#include "parameters/Assignments.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/commission/Plan.h"
 #include "cli/device/LineInPlace.h"
 #include "cli/invocation/CliEnvironment.h"
+#include "commission/Plan.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "cli/commission/CommissionConsole.h"
-#include "cli/commission/Plan.h"
-#include "cli/commission/ReportFile.h"
-#include "cli/commission/RowBook.h"
 #include "cli/invocation/CliEnvironment.h"
 #include "cli/invocation/Invocation.h"
+#include "commission/Plan.h"
+#include "commission/ReportFile.h"
+#include "commission/RowBook.h"
 
 #include <atomic>
 #include <chrono>

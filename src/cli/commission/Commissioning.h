@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/commission/CommissionContext.h"
-#include "cli/commission/Plan.h"
-#include "cli/commission/ReportFile.h"
 #include "cli/invocation/CliEnvironment.h"
 #include "cli/invocation/Invocation.h"
+#include "commission/Plan.h"
+#include "commission/ReportFile.h"
 
 #include <optional>
 #include <vector>

@@ -2,10 +2,10 @@
 
 #include "cli/commission/CommissionConsole.h"
 #include "cli/commission/CommissionContext.h"
-#include "cli/commission/LineWatch.h"
-#include "cli/commission/ReportRow.h"
 #include "cli/invocation/CliEnvironment.h"
 #include "cli/invocation/Invocation.h"
+#include "commission/LineWatch.h"
+#include "commission/ReportRow.h"
 #include "protocol/FrameTrace.h"
 
 #include <chrono>

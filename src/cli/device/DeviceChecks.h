@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/device/DeviceRun.h"
-#include "cli/parameters/Assignments.h"
+#include "parameters/Assignments.h"
 
 #include <vector>
 

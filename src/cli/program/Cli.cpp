@@ -6,6 +6,8 @@
 #include "cli/program/CommandLine.h"
 #include "cli/program/CommandTable.h"
 #include "cli/program/HelpText.h"
+#include "commission/ReportFile.h"
+#include "parameters/Assignments.h"
 #include "text/PrintableText.h"
 
 namespace {
@@ -62,6 +64,12 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env)
         env.Tell(std::string("kv38t: ") + e.what());
         if (e.ShowHelpHint())
             env.Tell("Use \"kv38t --help\" para ver os comandos e as opções.");
+        status = ExitStatus::Usage;
+    } catch (const AssignmentRefused& e) {
+        env.Tell(std::string("kv38t: ") + e.what());
+        status = ExitStatus::Usage;
+    } catch (const ReportRefused& e) {
+        env.Tell(std::string("kv38t: ") + e.what());
         status = ExitStatus::Usage;
     } catch (const RunEnded& e) {
         status = e.Status();

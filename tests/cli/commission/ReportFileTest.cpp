@@ -2,9 +2,9 @@
 // crash cut, a device's text never breaks a line, and the end of a run
 // leaves one line per device without ever letting the report go.
 
-#include "cli/commission/ReportFile.h"
+#include "commission/ReportFile.h"
 #include "CommissionFiles.h"
-#include "cli/invocation/UsageError.h"
+#include "commission/ReportFile.h"
 #include "files/ExclusiveFile.h"
 #include "files/FileError.h"
 #include "support/ChildProcess.h"
@@ -125,7 +125,7 @@ TEST(CommissionReportFile, AQuoteLeftOpenAboveWholeLinesIsRefusedNotSetAside)
     try {
         ReportFile report(path, plan);
         ADD_FAILURE() << "not refused";
-    } catch (const UsageError& e) {
+    } catch (const ReportRefused& e) {
         EXPECT_NE(std::string(e.what()).find("não pode ser lido: linha 2: aspas abertas e não fechadas"),
                   std::string::npos)
             << e.what();

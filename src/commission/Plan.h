@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/commission/PlanText.h"
-#include "cli/parameters/Assignments.h"
+#include "commission/PlanText.h"
 #include "config/Parameter.h"
+#include "parameters/Assignments.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "cli/commission/LineWatch.h"
+#include "commission/LineWatch.h"
 
 #include "messages/FailureCause.h"
 #include "messages/PortErrorText.h"

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// The names people give parameters in set, restore and plans: the record's
-// name ("StationAddress") or the label that show prints ("Station Address"),
+// The names people give parameters in set, restore and plans, and the
+// texts that tell them what a parameter takes. A name is the record's
+// ("StationAddress") or the label that show prints ("Station Address"),
 // both from the table of parameters, compared without regard to case,
 // accents or blanks (FoldedName).
 
@@ -29,3 +30,8 @@ const Parameter* ParameterCalled(std::string_view name, std::string_view variant
 // The known name (a record's name or a label) nearest to an unknown one,
 // as a suggestion: "StationAddress" for "StationAdress".
 std::optional<std::string> NearestParameterName(std::string_view name);
+
+// "0 a 4194303", "9600, 19200, 38400 ou 76800".
+std::string AllowedText(const Parameter& parameter);
+// "DeviceID, StationAddress, MaxMaster, Baudrate".
+std::string NamesOf(std::string_view model);

@@ -1,11 +1,9 @@
-#include "cli/parameters/Assignments.h"
+#include "parameters/Assignments.h"
 
-#include "cli/invocation/UsageError.h"
-#include "cli/parameters/ParameterNames.h"
-#include "cli/parameters/ParameterText.h"
 #include "config/Baudrates.h"
 #include "config/Configuracoes.h"
 #include "config/Modelos.h"
+#include "parameters/ParameterNames.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -83,17 +81,17 @@ Assignment ParseOne(const std::string& arg, std::string_view variant)
     const std::string name = NameOf(arg);
     const Parameter* parameter = ParameterCalled(name, variant);
     if (!parameter)
-        throw UsageError(UnknownName(name));
+        throw AssignmentRefused(UnknownName(name));
     const std::string allowed = " (" + AllowedText(*parameter) + ")";
     if (equals == std::string::npos)
-        throw UsageError(name + " sem valor: use " + name + "=VALOR" + allowed);
+        throw AssignmentRefused(name + " sem valor: use " + name + "=VALOR" + allowed);
     const std::string text = arg.substr(equals + 1);
     const auto value = Decimal(text);
     if (!value)
-        throw UsageError(arg + ": o valor deve ser um número inteiro, só com dígitos, por exemplo " + name + "="
-                         + Example(*parameter, text) + allowed);
+        throw AssignmentRefused(arg + ": o valor deve ser um número inteiro, só com dígitos, por exemplo " + name + "="
+                                + Example(*parameter, text) + allowed);
     if (!parameter->Allows(*value))
-        throw UsageError(arg + (parameter->speed ? ": velocidade não oferecida" : ": fora da faixa") + allowed);
+        throw AssignmentRefused(arg + (parameter->speed ? ": velocidade não oferecida" : ": fora da faixa") + allowed);
     return { parameter, static_cast<std::uint32_t>(*value) };
 }
 
@@ -112,7 +110,7 @@ std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args, s
         const bool repeated = std::any_of(assignments.begin(), assignments.end(),
                                           [&](const Assignment& b) { return b.parameter == a.parameter; });
         if (repeated)
-            throw UsageError(std::string(a.parameter->name) + " foi dado mais de uma vez");
+            throw AssignmentRefused(std::string(a.parameter->name) + " foi dado mais de uma vez");
         assignments.push_back(a);
     }
     return assignments;

@@ -1,4 +1,4 @@
-#include "cli/commission/RowBook.h"
+#include "commission/RowBook.h"
 
 #include "config/Configuracoes.h"
 

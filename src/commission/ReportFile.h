@@ -1,15 +1,23 @@
 #pragma once
 
-#include "cli/commission/Plan.h"
-#include "cli/commission/ReportRow.h"
+#include "commission/Plan.h"
+#include "commission/ReportRow.h"
 #include "files/ExclusiveFile.h"
 
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// A report the tool will not go on with: it cannot be read, or is not this
+// plan's; the message says which and what to do.
+class ReportRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A commissioning report: UTF-8 with a byte order mark, the plan's
 // separator (ReportSeparator), a fixed header (quando, linha, label,
@@ -43,7 +51,7 @@ public:
     // inside a quoted cell that holds a line break) is set aside into a file
     // beside the report; a quote left open above whole lines is no cut, and
     // the report is refused as unreadable. Raises FileInUse when another
-    // run or program holds it, UsageError for a report that cannot be read
+    // run or program holds it, ReportRefused for a report that cannot be read
     // or whose header is not this plan's, FileError when it cannot be
     // written.
     ReportFile(const std::filesystem::path& path, const Plan& plan);

@@ -1,4 +1,4 @@
-#include "cli/commission/PlanText.h"
+#include "commission/PlanText.h"
 
 #include "text/Cp1252.h"
 #include "text/Utf16.h"

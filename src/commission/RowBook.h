@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/commission/Plan.h"
-#include "cli/commission/ReportFile.h"
+#include "commission/Plan.h"
+#include "commission/ReportFile.h"
 #include "config/Configuracoes.h"
 
 #include <cstdint>

@@ -4,9 +4,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// An assignment the tool refuses before anything is written; the message
+// names the parameter and what it allows.
+class AssignmentRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A parameter and the value it is to get.
 struct Assignment {
@@ -18,7 +26,7 @@ struct Assignment {
 // record's name or show's label) and given once, every value plain decimal
 // digits within what the parameter allows. A label both variants have
 // ("Velocidade") stands for the variant's parameter where one is given,
-// else for that of the variant the other names are of. Raises UsageError
+// else for that of the variant the other names are of. Raises AssignmentRefused
 // naming the parameter and what it allows, or the known name nearest to an
 // unknown one; nothing is clamped.
 std::vector<Assignment> ParseAssignments(const std::vector<std::string>& args, std::string_view variant = {});

@@ -1,6 +1,5 @@
-#include "cli/commission/ReportFile.h"
+#include "commission/ReportFile.h"
 
-#include "cli/invocation/UsageError.h"
 #include "files/AppendToDisk.h"
 #include "files/CsvTable.h"
 #include "files/FileError.h"
@@ -70,11 +69,11 @@ std::string DeviceCell(std::string_view text)
     return GuardedCell(Printable(text));
 }
 
-UsageError NotThisPlans(const std::filesystem::path& path)
+ReportRefused NotThisPlans(const std::filesystem::path& path)
 {
-    return UsageError("o relatório " + PathText(path)
-                      + " não é de um plano como este (outro cabeçalho ou separador, ou de uma versão anterior do "
-                        "kv38t); dê outro com --report");
+    return ReportRefused("o relatório " + PathText(path)
+                         + " não é de um plano como este (outro cabeçalho ou separador, ou de uma versão anterior do "
+                           "kv38t); dê outro com --report");
 }
 
 }
@@ -90,7 +89,7 @@ ReportFile::ReportFile(const std::filesystem::path& path, const Plan& plan)
     try {
         bytes = file_.ReadAll(LargestReport);
     } catch (const FileError& e) {
-        throw UsageError("o relatório " + PathText(path) + " não pode ser lido: " + e.what());
+        throw ReportRefused("o relatório " + PathText(path) + " não pode ser lido: " + e.what());
     }
     // A line is whole once its line end is written, and a line end inside
     // quotes is part of a cell: what follows the last whole line is what a
@@ -189,8 +188,8 @@ void ReportFile::ReadEarlier(const std::string& bytes)
         table = ReadCsv(bytes.starts_with(Utf8ByteOrderMark) ? std::string_view(bytes).substr(Utf8ByteOrderMark.size())
                                                              : std::string_view(bytes));
     } catch (const CsvError& e) {
-        throw UsageError("o relatório " + name + " não pode ser lido: linha " + std::to_string(e.Record()) + ": "
-                         + e.what());
+        throw ReportRefused("o relatório " + name + " não pode ser lido: linha " + std::to_string(e.Record()) + ": "
+                            + e.what());
     }
     const std::vector<std::string> header = Header();
     if (table.records.empty() || table.records.front().fields != header || table.separator != separator_)
@@ -200,8 +199,8 @@ void ReportFile::ReadEarlier(const std::string& bytes)
         const auto& f = record.fields;
         const auto line = ReadLine(f, header);
         if (!line)
-            throw UsageError("o relatório " + name + " não pode ser lido: a linha " + std::to_string(record.number)
-                             + " não é uma linha de relatório");
+            throw ReportRefused("o relatório " + name + " não pode ser lido: a linha " + std::to_string(record.number)
+                                + " não é uma linha de relatório");
         Earlier earlier;
         earlier.result = line->result;
         earlier.label = SpreadsheetText(f[IndexOf(header, "label")]);

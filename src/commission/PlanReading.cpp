@@ -1,10 +1,8 @@
-#include "cli/commission/Plan.h"
+#include "commission/Plan.h"
 
-#include "cli/invocation/UsageError.h"
-#include "cli/parameters/ParameterNames.h"
-#include "cli/parameters/ParameterText.h"
 #include "config/Modelos.h"
 #include "files/CsvTable.h"
+#include "parameters/ParameterNames.h"
 #include "text/PrintableText.h"
 
 #include <algorithm>
@@ -251,7 +249,7 @@ private:
         }
         try {
             row.values.push_back(ParseAssignments({ given }).front());
-        } catch (const UsageError& e) {
+        } catch (const AssignmentRefused& e) {
             Problem(number, c, Printable(e.what()));
         }
     }
@@ -265,7 +263,8 @@ private:
                 const Parameter::Unique unique = a.parameter->unique;
                 if (unique == Parameter::Unique::No)
                     continue;
-                const std::string segment = unique == Parameter::Unique::InSegment ? SegmentKey(row.segment) : std::string();
+                const std::string segment = unique == Parameter::Unique::InSegment ? SegmentKey(row.segment)
+                                                                                   : std::string();
                 auto& first = seen[static_cast<std::size_t>(a.parameter->field)];
                 const auto [at, added] = first.emplace(std::make_pair(segment, a.value), row.row);
                 if (!added)

@@ -1,4 +1,4 @@
-#include "cli/commission/ReportRow.h"
+#include "commission/ReportRow.h"
 
 #include "text/NamedValues.h"
 

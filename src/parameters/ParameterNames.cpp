@@ -1,6 +1,8 @@
-#include "cli/parameters/ParameterNames.h"
+#include "parameters/ParameterNames.h"
 
+#include "config/Baudrates.h"
 #include "config/Modelos.h"
+#include "messages/Alternatives.h"
 #include "text/NameMatching.h"
 
 #include <algorithm>
@@ -44,4 +46,22 @@ std::optional<std::string> NearestParameterName(std::string_view name)
         }
     }
     return NearestName(name, known);
+}
+
+std::string AllowedText(const Parameter& parameter)
+{
+    if (!parameter.speed)
+        return std::to_string(parameter.min) + " a " + std::to_string(parameter.max);
+    std::vector<std::string> speeds;
+    for (const auto speed : VelocidadesOferecidas())
+        speeds.push_back(std::to_string(speed));
+    return Alternatives(speeds);
+}
+
+std::string NamesOf(std::string_view model)
+{
+    std::string names;
+    for (const Parameter* p : ParametersOf(model))
+        names += (names.empty() ? "" : ", ") + std::string(p->name);
+    return names;
 }
