@@ -77,3 +77,12 @@ Plan ReadPlan(std::string_view bytes);
 // A segment as the uniqueness of addresses compares it: without blanks
 // around it, and in lower case (also accented Latin letters).
 std::string SegmentKey(std::string_view segment);
+
+// "linha 3 (Quadro 2)": a row as every message names it, by its line in the
+// plan's file, as the spreadsheet numbers it, with its label made
+// printable.
+std::string RowName(const Plan& plan, std::size_t index);
+// "Linha 3 (Quadro 2)", at the start of a line.
+std::string RowNameAtStart(const Plan& plan, std::size_t index);
+// "DeviceID 101, StationAddress 5": the values a row gives.
+std::string ValuesText(const PlanRow& row);

@@ -327,3 +327,22 @@ std::string SegmentKey(std::string_view segment)
 {
     return Lowered(Trimmed(segment));
 }
+
+std::string RowName(const Plan& plan, std::size_t index)
+{
+    const PlanRow& row = plan.rows[index];
+    return "linha " + std::to_string(row.row) + (row.label.empty() ? "" : " (" + Printable(row.label) + ")");
+}
+
+std::string RowNameAtStart(const Plan& plan, std::size_t index)
+{
+    return "L" + RowName(plan, index).substr(1);
+}
+
+std::string ValuesText(const PlanRow& row)
+{
+    std::string text;
+    for (const Assignment& a : row.values)
+        text += (text.empty() ? "" : ", ") + std::string(a.parameter->name) + " " + std::to_string(a.value);
+    return text;
+}

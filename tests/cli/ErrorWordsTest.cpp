@@ -2,7 +2,7 @@
 // and Windows' error codes, the system's own text for the rest, and the
 // file errors carrying their number up to kv38t's messages.
 
-#include "cli/output/FileErrorText.h"
+#include "messages/FileErrorText.h"
 #include "files/AtomicFile.h"
 #include "files/FileReading.h"
 #include "history/History.h"

@@ -3,7 +3,7 @@
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
-#include "cli/output/FileErrorText.h"
+#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/JsonFields.h"
@@ -29,7 +29,7 @@ bool Chosen(const HistoryEntry& entry, const Invocation& invocation)
     if (invocation.deviceId && entry.deviceIdBefore != invocation.deviceId
         && entry.deviceIdAfter != invocation.deviceId)
         return false;
-    return invocation.port.empty() || entry.port == invocation.port;
+    return invocation.ports.empty() || entry.port == invocation.ports.front();
 }
 
 nlohmann::ordered_json Number(const std::optional<std::uint32_t>& value)

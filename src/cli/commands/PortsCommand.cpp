@@ -1,10 +1,11 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/device/PortProbe.h"
-#include "cli/device/StopPoint.h"
+#include "device/PortProbe.h"
+#include "device/StopPoint.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
+#include "cli/output/ErrorJson.h"
 #include "files/FilePaths.h"
 #include "files/JsonFields.h"
 #include "protocol/FrameTrace.h"
@@ -41,8 +42,10 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
         object["status"] = probe.status;
     if (!probe.hint.empty())
         object["hint"] = probe.hint;
-    if (!probe.failure.empty())
-        object["failure"] = probe.failure;
+    if (probe.portError)
+        object["failure"] = PortFailureName;
+    else if (probe.failure)
+        object["failure"] = FailureName(*probe.failure);
     return object;
 }
 

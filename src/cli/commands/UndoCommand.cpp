@@ -1,12 +1,10 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/device/BlockVerification.h"
-#include "cli/device/DeviceChecks.h"
 #include "cli/device/DeviceRun.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/output/FileErrorText.h"
+#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "config/ParameterValue.h"
@@ -36,7 +34,7 @@ std::string NextStep(const Invocation& invocation, const DeviceIdentity& identit
     const Parameter* keyParameter = KeyOf(identity.Modelo);
     const bool byDeviceId = keyParameter->indexed && key && keyParameter->Allows(*key);
     return "Veja as gravações com kv38t history" + (byDeviceId ? " --device " + std::to_string(*key) : std::string())
-        + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.port) + " restore ARQUIVO.";
+        + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.ports.front()) + " restore ARQUIVO.";
 }
 
 std::string Refusal(const UndoChoice& choice, const std::filesystem::path& folder, const DeviceIdentity& identity,
@@ -77,7 +75,7 @@ std::string Refusal(const UndoChoice& choice, const std::filesystem::path& folde
 
 int RunUndo(const Invocation& invocation, CliEnvironment& env)
 {
-    DeviceRun run(invocation, env);
+    DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
     const std::vector<std::uint8_t> current = run.Read();
     const DeviceIdentity identity = run.Identity();
     UndoChoice choice;
@@ -104,11 +102,11 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
     const std::vector<std::uint8_t>& replaced = choice.replaced.block;
     run.Say("Desfazendo " + WriteName(write)
             + (write.changes.empty() ? "" : ": " + Printable(HistoryIndex::ChangesText(write.changes))) + ".");
-    WriteHistory history(invocation, env, run, "kv38t undo", current);
+    WriteHistory history(env, run, { "kv38t undo", invocation.ports.front() }, current, !invocation.noHistory);
     return history.Around(replaced, [&] {
-        run.Write(replaced, SameDevice(identity));
+        run.Write(replaced, DeviceWork::SameDevice(identity));
         if (invocation.verify)
-            VerifyWritten(run, replaced);
+            run.Verify(replaced);
         if (invocation.restart)
             run.Restart();
     });

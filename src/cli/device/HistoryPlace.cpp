@@ -1,6 +1,6 @@
 #include "cli/device/HistoryPlace.h"
 
-#include "cli/output/FileErrorText.h"
+#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/HistoryFolder.h"

@@ -15,17 +15,16 @@ namespace {
 int RunCommand(Invocation invocation, CliEnvironment& env)
 {
     const CommandSpec& command = *invocation.command;
-    if (invocation.port.empty() && (command.ports == PortUse::One || command.ports == PortUse::Many)) {
-        invocation.port = env.defaultPort;
-        invocation.ports = { invocation.port };
+    if (invocation.ports.empty() && (command.ports == PortUse::One || command.ports == PortUse::Many)) {
+        invocation.ports = { env.defaultPort };
         invocation.portByDefault = true;
-        env.Tell("Usando a porta padrão " + Printable(invocation.port) + " (nenhuma foi dada com -p PORTA).");
+        env.Tell("Usando a porta padrão " + Printable(env.defaultPort) + " (nenhuma foi dada com -p PORTA).");
     }
     const int status = command.run(invocation, env);
     // A saved configuration takes effect when the device starts again.
     if (status == ExitStatus::Ok && (command.options & OptionBit::Restart) != 0 && !invocation.restart)
         env.Tell("As configurações salvas valem depois que o equipamento reiniciar: kv38t -p "
-                 + Printable(invocation.port) + " restart (ou --restart, na próxima gravação).");
+                 + Printable(invocation.ports.front()) + " restart (ou --restart, na próxima gravação).");
     return status;
 }
 

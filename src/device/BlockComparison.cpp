@@ -1,8 +1,5 @@
-#include "cli/device/BlockVerification.h"
+#include "device/BlockComparison.h"
 
-#include "cli/device/DeviceChecks.h"
-#include "cli/device/DeviceRun.h"
-#include "cli/invocation/ExitStatus.h"
 #include "config/Configuracoes.h"
 
 #include <algorithm>
@@ -86,23 +83,4 @@ std::string DifferencesText(const std::vector<BlockDifference>& differences)
             text += "bytes " + std::to_string(d.first) + " a " + std::to_string(d.last);
     }
     return text;
-}
-
-void VerifyWritten(DeviceRun& run, std::span<const std::uint8_t> written, std::vector<std::uint8_t>& readBack)
-{
-    const DeviceIdentity identity = run.Identity();
-    readBack = run.Read(SameDevice(identity));
-    const auto differences = CompareBlocks(identity.Modelo, identity.VersaoConfig, written, readBack);
-    if (differences.empty()) {
-        run.Say("Verificação: o equipamento devolve o que foi gravado.");
-        return;
-    }
-    run.End("Verificação falhou: o equipamento não devolve o que foi gravado (" + DifferencesText(differences) + ").",
-            ExitStatus::Failure);
-}
-
-void VerifyWritten(DeviceRun& run, std::span<const std::uint8_t> written)
-{
-    std::vector<std::uint8_t> readBack;
-    VerifyWritten(run, written, readBack);
 }

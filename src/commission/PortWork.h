@@ -1,23 +1,18 @@
 #pragma once
 
-#include "cli/commission/CommissionConsole.h"
-#include "cli/commission/CommissionContext.h"
-#include "cli/invocation/CliEnvironment.h"
-#include "cli/invocation/Invocation.h"
+#include "commission/CommissionRun.h"
 #include "commission/LineWatch.h"
 #include "commission/ReportRow.h"
 #include "protocol/FrameTrace.h"
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
-class DeviceRun;
+class DeviceWork;
 class FileError;
 
 // One port's part of a commissioning run. It watches its line with the
@@ -29,11 +24,11 @@ class FileError;
 // its block: still there, gone, or back after its restart; any other
 // device on the line, plugged in the moment the last one left or in its
 // place, is a new one and is taken at once.
-class PortWorker {
+class PortWork {
 public:
-    PortWorker(CommissionContext& context, std::string port);
-    PortWorker(const PortWorker&) = delete;
-    PortWorker& operator=(const PortWorker&) = delete;
+    PortWork(CommissionRun& run, std::string port);
+    PortWork(const PortWork&) = delete;
+    PortWork& operator=(const PortWork&) = delete;
 
     // Until every row is done or failed, or the run stops.
     void Run();
@@ -66,37 +61,41 @@ private:
     // told why not.
     void Serve(const DeviceIdentity& seen, std::optional<LineWatch::Read> read);
     // reserved: the row an earlier run wrote, checked on its own device.
-    void Work(DeviceRun& run, const DeviceIdentity& identity, std::size_t index, bool reserved,
+    void Work(DeviceWork& work, const DeviceIdentity& identity, std::size_t index, bool reserved,
               std::vector<std::uint8_t> block);
+    // Writes, verifies and restarts the device, its block kept in the
+    // history around it; returns how the work ended, none where it went to
+    // its end.
+    std::optional<WorkEnded> WriteKept(DeviceWork& work, const DeviceIdentity& identity, std::size_t index,
+                                       std::span<const std::uint8_t> before, std::span<const std::uint8_t> block,
+                                       std::vector<std::uint8_t>& readBack);
     // The row's end after its work; where the report cannot take it, the
-    // run stops, and what the device holds is told.
-    void Record(std::size_t index, ReportRow row, bool mayHoldValues);
-    // The report cannot take a line: the run stops on every port. Returns
-    // the beginning of what is told.
-    std::string ReportCannotBeWritten(const FileError& e);
+    // run stops.
+    void Record(std::size_t index, ReportRow row);
+    void ReportNotWritten(std::size_t index, const FileError& e, ReportLoss loss);
     void Hold(const DeviceIdentity& identity, std::optional<std::vector<std::uint8_t>> block,
               std::optional<std::size_t> row);
 
     // One look, paced after the one before; a port that cannot be opened is
     // tried again a second later.
     LineSight Look();
-    void TellPortProblem(const LineSight& sight);
+    // A port problem told once for as long as it lasts; no permission ends
+    // the run, as no waiting mends it.
+    void PortProblem(const LineSight& sight);
 
     void Tell(const std::string& line);
     void Stop(const std::string& where);
     void SetLine(PortLine::Kind kind, std::optional<std::size_t> row = std::nullopt);
+    void RowChanged(std::size_t index, RowState::Phase phase, const ReportRow* row = nullptr);
     // "à espera do equipamento da linha 3 (Quadro 2)".
     std::string WaitingForDevice() const;
     std::vector<std::optional<std::uint32_t>> Values(std::uint8_t layout, std::span<const std::uint8_t> block) const;
     std::vector<std::optional<std::uint32_t>> Planned(std::size_t index) const;
     ReportRow RowFor(std::size_t index) const;
 
-    CommissionContext& context_;
+    CommissionRun& run_;
     std::string port_;
-    Invocation invocation_;
-    std::unique_ptr<PortLines> lines_;
-    std::unique_ptr<std::ostream> stream_;
-    CliEnvironment env_;
+    DeviceWorkView& view_;
     FrameTrace trace_;
     LineWatch watch_;
     std::optional<Held> held_;

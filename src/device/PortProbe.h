@@ -2,6 +2,7 @@
 
 #include "platform/serial/PortErrorKind.h"
 #include "transfer/DeviceIdentity.h"
+#include "transfer/TransferFailure.h"
 
 #include <functional>
 #include <optional>
@@ -23,9 +24,8 @@ struct PortProbe {
     std::string hint;
     // The kind of the error that kept the port from opening.
     std::optional<PortErrorKind> portError;
-    // What went wrong, as kv38t's JSON names it ("no-answer", "port",
-    // "unknown-model"...); empty when nothing did.
-    std::string failure;
+    // Why the identification failed, where it did.
+    std::optional<TransferFailure> failure;
     // A stop was asked before the request went out.
     bool stopped = false;
 };

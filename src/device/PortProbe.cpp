@@ -1,6 +1,5 @@
-#include "cli/device/PortProbe.h"
+#include "device/PortProbe.h"
 
-#include "cli/output/ErrorJson.h"
 #include "messages/FailureCause.h"
 #include "messages/PortErrorText.h"
 #include "messages/TransferTexts.h"
@@ -30,7 +29,6 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
         probe.status = PortOpenFailure(e.Fault());
         probe.hint = PortHint(e.Fault());
         probe.portError = e.Kind();
-        probe.failure = PortFailureName;
         return probe;
     }
     SilentProgress progress;
@@ -50,7 +48,7 @@ PortProbe ProbePort(const std::string& port, const std::function<bool()>& stopRe
         probe.status = std::string(StatusText(failure)) + (detail.empty() ? "" : " (" + detail + ")");
         if (failure.port)
             probe.hint = PortHint(*failure.port);
-        probe.failure = FailureName(failure);
+        probe.failure = failure;
         break;
     }
     }

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-class DeviceRun;
-
 // Where a block read back differs from the block written.
 struct BlockDifference {
     // The parameter of the variant whose value differs; null for bytes
@@ -33,9 +31,3 @@ std::vector<BlockDifference> CompareBlocks(std::string_view model, std::uint8_t 
 
 // "DeviceID gravado 101, lido 7; bytes 200 a 203".
 std::string DifferencesText(const std::vector<BlockDifference>& differences);
-
-// The verification after a save: the block read back from the device and
-// compared with the one written. A difference is told, with what differs,
-// and ends the run as a failure; readBack holds what was read either way.
-void VerifyWritten(DeviceRun& run, std::span<const std::uint8_t> written, std::vector<std::uint8_t>& readBack);
-void VerifyWritten(DeviceRun& run, std::span<const std::uint8_t> written);

@@ -1,4 +1,4 @@
-#include "cli/device/StopPoint.h"
+#include "device/StopPoint.h"
 
 namespace {
 
