@@ -9,8 +9,8 @@
 std::vector<std::size_t> CommissionEnding::FailedRows() const
 {
     std::vector<std::size_t> rows;
-    for (std::size_t i = 0; i < results.size(); ++i)
-        if (results[i] && !Done(*results[i]))
+    for (std::size_t i = 0; i < endings.size(); ++i)
+        if (endings[i] && !Done(*endings[i]))
             rows.push_back(i);
     return rows;
 }
@@ -34,7 +34,7 @@ CommissionRun::~CommissionRun() = default;
 CommissionEnding CommissionRun::Run()
 {
     // Before the ports start, the book's results are the rows done before.
-    const auto earlier = book.Results();
+    const auto earlier = book.Endings();
     for (std::size_t i = 0; i < earlier.size(); ++i)
         if (earlier[i])
             view.RowChanged({ i, RowState::Phase::Skipped, {}, {}, earlier[i], {} });
@@ -55,7 +55,7 @@ CommissionEnding CommissionRun::Run()
     CommissionEnding ending;
     ending.stopped = std::any_of(works.begin(), works.end(), [](const PortWork& w) { return w.Stopped(); });
     ending.failed = std::any_of(works.begin(), works.end(), [](const PortWork& w) { return w.Failed(); });
-    ending.results = book.Results();
+    ending.endings = book.Endings();
     return ending;
 }
 

@@ -71,7 +71,7 @@ struct RowState {
         OnDevice,
         Writing,
         Verifying,
-        // Its device ended so in this run (the result says how), or before
+        // Its device ended so in this run (the ending says how), or before
         // (skipped).
         Ended,
         Skipped,
@@ -83,7 +83,7 @@ struct RowState {
     // The values of the variant's parameters its device held before.
     std::vector<std::optional<std::uint32_t>> before;
     // Ended, Skipped: how.
-    std::optional<RowResult> result;
+    std::optional<WriteEnding> ending;
     // Ended: the failed step's text and cause, or what else is worth knowing.
     std::string cause;
 };
@@ -118,8 +118,8 @@ public:
     // A row's state changed.
     virtual void RowChanged(const RowState& state) = 0;
     // The report could not take a line: the run stops on every port.
-    virtual void ReportNotWritten(const std::string& port, std::size_t row, const FileError& error,
-                                  ReportLoss loss) = 0;
+    virtual void ReportNotWritten(const std::string& port, std::size_t row, const FileError& error, ReportLoss loss)
+        = 0;
 
 protected:
     ~CommissionView() = default;
@@ -147,7 +147,7 @@ struct CommissionEnding {
     // A port the user may not open, or a report that could not be written.
     bool failed = false;
     // How each row ended, in this run or before; none for rows not handled.
-    std::vector<std::optional<RowResult>> results;
+    std::vector<std::optional<WriteEnding>> endings;
 
     // The rows handled and not done.
     std::vector<std::size_t> FailedRows() const;

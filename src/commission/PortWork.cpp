@@ -37,20 +37,6 @@ std::string Now()
     return LocalTimeText(std::time(nullptr), "%Y-%m-%d %H:%M:%S");
 }
 
-// How the row stands on its device, from how its work ended (none: it went
-// to its end), how the write ended, and whether the block read back showed
-// that the device does not hold what was written.
-RowResult RowResultOf(const std::optional<WorkEnded>& ended, WriteResult written, bool shownOtherwise)
-{
-    if (!ended)
-        return RowResult::Ok;
-    if (ended->What() == WorkEnded::Kind::RestartUnconfirmed)
-        return RowResult::RestartUnconfirmed;
-    if (written == WriteResult::MaybeSaved)
-        return RowResult::MaybeSaved;
-    return written == WriteResult::Saved && !shownOtherwise ? RowResult::FailedAfterSave : RowResult::Failed;
-}
-
 bool SameDeviceKind(const DeviceIdentity& a, const DeviceIdentity& b)
 {
     return a.Modelo == b.Modelo && a.Versao == b.Versao && a.VersaoConfig == b.VersaoConfig && a.Tamanho == b.Tamanho;
@@ -189,8 +175,9 @@ void PortWork::Serve(const DeviceIdentity& seen, std::optional<LineWatch::Read> 
              + Printable(port_) + " set ...) e conecte-o de novo.");
         break;
     case Kind::FailedThisRun:
-        Tell("O equipamento na porta é o da " + RowName(plan, index) + ", que falhou nesta execução: deixado como está; "
-             + (MayHoldValues(*run_.book.Results()[index])
+        Tell("O equipamento na porta é o da " + RowName(plan, index)
+             + ", que falhou nesta execução: deixado como está; "
+             + (InDoubt(*run_.book.Endings()[index])
                     ? "desconecte-o e guarde-o à parte, para conectá-lo na próxima execução."
                     : "desconecte-o. Rode o mesmo comando de novo para refazer essa linha."));
         break;
@@ -232,35 +219,29 @@ void PortWork::Work(DeviceWork& work, const DeviceIdentity& identity, std::size_
     }
     // Recorded before anything is written: however this run ends, the
     // next one knows the device may hold the row's values.
-    row.result = RowResult::InProgress;
+    row.ending = WriteEnding::Unfinished;
     row.when = Now();
     try {
         run_.report.Add(row);
     } catch (const FileError& e) {
         ReportNotWritten(index, e, ReportLoss::BeforeTheDevice);
-        run_.book.Finish(index, RowResult::Failed);
+        run_.book.Finish(index, WriteEnding::Failed);
         return;
     }
     std::vector<std::uint8_t> readBack;
-    const auto ended = WriteKept(work, identity, index, before, block, readBack);
-    // The device may hold the row's values where it saved them, or where
-    // the save's reply never came, and it was not read back whole to show
-    // otherwise.
+    row.ending = WriteKept(work, identity, index, before, block, readBack);
     const bool readWhole = readBack.size() == block.size();
     row.after = Values(identity.VersaoConfig, readBack);
-    row.result = RowResultOf(ended, work.Outcome().result, readWhole && readBack != block);
     row.cause = work.Ending();
-    stopped_ = ended && ended->What() == WorkEnded::Kind::Stopped;
     Record(index, row);
     // What the device holds now, as far as was read: the next looks know it
     // by that.
     Hold(identity, readWhole ? std::optional(readBack) : std::nullopt, index);
 }
 
-std::optional<WorkEnded> PortWork::WriteKept(DeviceWork& work, const DeviceIdentity& identity, std::size_t index,
-                                             std::span<const std::uint8_t> before,
-                                             std::span<const std::uint8_t> block,
-                                             std::vector<std::uint8_t>& readBack)
+WriteEnding PortWork::WriteKept(DeviceWork& work, const DeviceIdentity& identity, std::size_t index,
+                                std::span<const std::uint8_t> before, std::span<const std::uint8_t> block,
+                                std::vector<std::uint8_t>& readBack)
 {
     const std::optional<std::filesystem::path>& folder = run_.options.history;
     std::optional<KeptWrite> kept;
@@ -278,12 +259,11 @@ std::optional<WorkEnded> PortWork::WriteKept(DeviceWork& work, const DeviceIdent
             try {
                 work.End("O histórico não pode ser escrito em " + PathText(*folder) + ": " + FileErrorText(e)
                          + ". Nada foi gravado no equipamento.");
-            } catch (const WorkEnded& ended) {
-                return ended;
+            } catch (const WorkEnded&) {
+                return work.Outcome().ending;
             }
         }
     }
-    std::optional<WorkEnded> ended;
     try {
         RowChanged(index, RowState::Phase::Writing);
         work.Write(block, DeviceWork::SameDevice(identity));
@@ -292,31 +272,31 @@ std::optional<WorkEnded> PortWork::WriteKept(DeviceWork& work, const DeviceIdent
         if (run_.options.restart)
             work.Restart();
     } catch (const WorkEnded& e) {
-        ended = e;
+        stopped_ = e.What() == WorkEnded::Kind::Stopped;
     }
+    const WriteOutcome outcome = work.Outcome();
     if (!kept)
-        return ended;
+        return outcome.ending;
     try {
-        kept->Finish(block, work.Outcome());
+        kept->Finish(block, outcome);
         tellCutLine();
     } catch (const FileError& e) {
         Tell(EndNotRecordedText(PathText(*folder), FileErrorText(e), kept->File()));
-        if (!ended)
-            ended = WorkEnded(WorkEnded::Kind::Ended);
+        if (outcome.ending == WriteEnding::Saved)
+            return WriteEnding::SavedThenFailed;
     }
-    return ended;
+    return outcome.ending;
 }
 
 void PortWork::Record(std::size_t index, ReportRow row)
 {
     row.when = Now();
-    run_.book.Finish(index, row.result);
+    run_.book.Finish(index, row.ending);
     try {
         run_.report.Add(row);
     } catch (const FileError& e) {
-        ReportNotWritten(index, e,
-                         MayHoldValues(row.result) || Done(row.result) ? ReportLoss::DeviceWritten
-                                                                       : ReportLoss::NothingSaved);
+        ReportNotWritten(
+            index, e, InDoubt(row.ending) || Done(row.ending) ? ReportLoss::DeviceWritten : ReportLoss::NothingSaved);
         return;
     }
     RowChanged(index, RowState::Phase::Ended, &row);
@@ -324,12 +304,12 @@ void PortWork::Record(std::size_t index, ReportRow row)
         return;
     const bool last = run_.book.Finished();
     std::string next;
-    if (MayHoldValues(row.result))
+    if (InDoubt(row.ending))
         next = "; desconecte-o e guarde-o à parte: ele pode ter os valores dessa linha. Conecte-o na próxima "
                "execução, para conferi-lo.";
     else
         next = last ? "." : "; desconecte-o.";
-    Tell(RowNameAtStart(run_.plan, index) + ": " + ResultName(row.result) + next);
+    Tell(RowNameAtStart(run_.plan, index) + ": " + ReportWord(row.ending) + next);
     run_.RowsChanged();
 }
 
@@ -395,7 +375,7 @@ void PortWork::RowChanged(std::size_t index, RowState::Phase phase, const Report
     if (row) {
         state.before = row->before;
         if (phase == RowState::Phase::Ended) {
-            state.result = row->result;
+            state.ending = row->ending;
             state.cause = row->cause;
         }
     }

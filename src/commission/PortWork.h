@@ -2,7 +2,7 @@
 
 #include "commission/CommissionRun.h"
 #include "commission/LineWatch.h"
-#include "commission/ReportRow.h"
+#include "commission/ReportFile.h"
 #include "protocol/FrameTrace.h"
 
 #include <chrono>
@@ -64,11 +64,11 @@ private:
     void Work(DeviceWork& work, const DeviceIdentity& identity, std::size_t index, bool reserved,
               std::vector<std::uint8_t> block);
     // Writes, verifies and restarts the device, its block kept in the
-    // history around it; returns how the work ended, none where it went to
-    // its end.
-    std::optional<WorkEnded> WriteKept(DeviceWork& work, const DeviceIdentity& identity, std::size_t index,
-                                       std::span<const std::uint8_t> before, std::span<const std::uint8_t> block,
-                                       std::vector<std::uint8_t>& readBack);
+    // history around it; returns how the write ended. A write whose end the
+    // history could not record is not done.
+    WriteEnding WriteKept(DeviceWork& work, const DeviceIdentity& identity, std::size_t index,
+                          std::span<const std::uint8_t> before, std::span<const std::uint8_t> block,
+                          std::vector<std::uint8_t>& readBack);
     // The row's end after its work; where the report cannot take it, the
     // run stops.
     void Record(std::size_t index, ReportRow row);

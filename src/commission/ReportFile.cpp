@@ -27,7 +27,7 @@ std::string Differs(const std::string& what, const std::string& planned, const s
 // What a report's line says of a plan's row.
 struct LineOfRow {
     int row;
-    RowResult result;
+    WriteEnding ending;
 };
 
 // None for a line that is no report line.
@@ -35,11 +35,11 @@ std::optional<LineOfRow> ReadLine(const std::vector<std::string>& fields, const 
 {
     if (fields.size() != header.size())
         return std::nullopt;
-    const auto result = ResultNamed(fields[IndexOf(header, "resultado")]);
+    const auto ending = EndingOfReportWord(fields[IndexOf(header, "resultado")]);
     const std::string& row = fields[IndexOf(header, "linha")];
-    if (!result || row.empty() || row.find_first_not_of("0123456789") != std::string::npos || row.size() > 9)
+    if (!ending || row.empty() || row.find_first_not_of("0123456789") != std::string::npos || row.size() > 9)
         return std::nullopt;
-    return LineOfRow { std::stoi(row), *result };
+    return LineOfRow { std::stoi(row), *ending };
 }
 
 // Whether what follows a report's whole lines holds a whole report line of
@@ -150,7 +150,7 @@ void ReportFile::Add(const ReportRow& row)
         fields.push_back(i < row.planned.size() ? NumberCell(row.planned[i]) : std::string());
         fields.push_back(i < row.after.size() ? NumberCell(row.after[i]) : std::string());
     }
-    fields.push_back(ResultName(row.result));
+    fields.push_back(ReportWord(row.ending));
     fields.push_back(GuardedCell(row.cause));
     for (std::size_t i = 0; i < notes_.size(); ++i)
         fields.push_back(i < row.notes.size() ? GuardedCell(row.notes[i]) : std::string());
@@ -202,7 +202,7 @@ void ReportFile::ReadEarlier(const std::string& bytes)
             throw ReportRefused("o relatório " + name + " não pode ser lido: a linha " + std::to_string(record.number)
                                 + " não é uma linha de relatório");
         Earlier earlier;
-        earlier.result = line->result;
+        earlier.ending = line->ending;
         earlier.label = SpreadsheetText(f[IndexOf(header, "label")]);
         earlier.segment = SpreadsheetText(f[IndexOf(header, "segment")]);
         for (const Parameter* p : ParametersOf(model_)) {
@@ -231,16 +231,16 @@ void ReportFile::Finish()
     // From the last line up: each row's result on the line after the one
     // read.
     const std::vector<std::string> header = Header();
-    std::map<int, RowResult> after;
+    std::map<int, WriteEnding> after;
     std::vector<bool> superseded(records.size(), false);
     for (std::size_t i = records.size(); i-- > 1;) {
         const auto line = ReadLine(records[i].fields, header);
         if (!line)
             continue;
         const auto next = after.find(line->row);
-        superseded[i] = line->result == RowResult::InProgress && next != after.end()
-            && next->second != RowResult::InProgress;
-        after[line->row] = line->result;
+        superseded[i] = line->ending == WriteEnding::Unfinished && next != after.end()
+            && next->second != WriteEnding::Unfinished;
+        after[line->row] = line->ending;
     }
     if (std::find(superseded.begin(), superseded.end(), true) == superseded.end())
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "commission/Plan.h"
-#include "commission/ReportRow.h"
 #include "files/ExclusiveFile.h"
+#include "history/WriteEnding.h"
+#include "transfer/DeviceIdentity.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -11,6 +13,29 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// What the report keeps of one device handled.
+struct ReportRow {
+    // Local time, "2026-12-15 18:04:05".
+    std::string when;
+    int row = 0;
+    std::string label;
+    std::string segment;
+    std::string port;
+    // Empty until the device identified itself.
+    std::optional<DeviceIdentity> identity;
+    // The values of the variant's parameters, in the order of its dialog: as
+    // first read, as the plan gives them, and as read back; none where
+    // nothing was read or the plan gives none.
+    std::vector<std::optional<std::uint32_t>> before;
+    std::vector<std::optional<std::uint32_t>> planned;
+    std::vector<std::optional<std::uint32_t>> after;
+    WriteEnding ending = WriteEnding::Failed;
+    // The failed step's text and cause, or what else is worth knowing.
+    std::string cause;
+    // The plan's notes for the row, as they are.
+    std::vector<std::string> notes;
+};
 
 // A report the tool will not go on with: it cannot be read, or is not this
 // plan's; the message says which and what to do.
@@ -34,7 +59,7 @@ class ReportFile {
 public:
     // The last line an existing report holds for a plan's row.
     struct Earlier {
-        RowResult result = RowResult::Failed;
+        WriteEnding ending = WriteEnding::Failed;
         std::string label;
         std::string segment;
         // The plan's values by parameter name; empty cells left out.

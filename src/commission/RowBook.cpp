@@ -7,16 +7,16 @@
 RowBook::RowBook(const Plan& plan, const ReportFile& report)
     : plan_(plan)
     , states_(plan.rows.size(), State::Free)
-    , results_(plan.rows.size())
+    , endings_(plan.rows.size())
 {
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
         const auto earlier = report.EarlierRow(plan.rows[i].row);
         if (!earlier)
             continue;
-        if (Done(earlier->result)) {
+        if (Done(earlier->ending)) {
             states_[i] = State::Done;
-            results_[i] = earlier->result;
-        } else if (MayHoldValues(earlier->result)) {
+            endings_[i] = earlier->ending;
+        } else if (InDoubt(earlier->ending)) {
             states_[i] = State::Reserved;
         }
     }
@@ -58,11 +58,11 @@ RowBook::Decision RowBook::Take(std::uint8_t layout, std::span<const std::uint8_
     return { Decision::Kind::NothingLeft, 0 };
 }
 
-void RowBook::Finish(std::size_t index, RowResult result)
+void RowBook::Finish(std::size_t index, WriteEnding ending)
 {
     const std::lock_guard lock(mutex_);
-    results_[index] = result;
-    states_[index] = Done(result) ? State::Done : State::Failed;
+    endings_[index] = ending;
+    states_[index] = Done(ending) ? State::Done : State::Failed;
 }
 
 std::optional<std::size_t> RowBook::NextToAsk(std::size_t skip) const
@@ -99,10 +99,10 @@ bool RowBook::Finished() const
     return std::all_of(states_.begin(), states_.end(), [](State s) { return s == State::Done || s == State::Failed; });
 }
 
-std::vector<std::optional<RowResult>> RowBook::Results() const
+std::vector<std::optional<WriteEnding>> RowBook::Endings() const
 {
     const std::lock_guard lock(mutex_);
-    return results_;
+    return endings_;
 }
 
 bool RowBook::HoldsValues(const Configuracao& held, std::uint8_t layout, std::size_t blockSize, std::size_t index) const

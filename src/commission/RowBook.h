@@ -46,7 +46,7 @@ public:
     // claimed when it is work.
     Decision Take(std::uint8_t layout, std::span<const std::uint8_t> block);
     // The claimed row's device ended so.
-    void Finish(std::size_t index, RowResult result);
+    void Finish(std::size_t index, WriteEnding ending);
 
     // The first row that a device may still get, in the plan's order, the
     // first skip free rows passed over (devices found and not yet read will
@@ -61,7 +61,7 @@ public:
     bool Finished() const;
     // How each row ended in this run or before, none for rows not handled:
     // before the ports start, the rows the report holds as done.
-    std::vector<std::optional<RowResult>> Results() const;
+    std::vector<std::optional<WriteEnding>> Endings() const;
 
 private:
     enum class State { Free, Reserved, Claimed, Done, Failed };
@@ -74,5 +74,5 @@ private:
     const Plan& plan_;
     mutable std::mutex mutex_;
     std::vector<State> states_;
-    std::vector<std::optional<RowResult>> results_;
+    std::vector<std::optional<WriteEnding>> endings_;
 };

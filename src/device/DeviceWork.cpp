@@ -10,19 +10,37 @@
 
 namespace {
 
-StopPoint::Step StopStep(TransferStep step)
+std::string Of(int done, int total)
+{
+    return std::to_string(done) + " de " + std::to_string(total) + " bytes";
+}
+
+std::string Where(TransferStep step, int done, int total)
 {
     switch (step) {
     case TransferStep::Identifying:
-        return StopPoint::Step::Identifying;
+        return "antes da identificação do equipamento";
     case TransferStep::Reading:
-        return StopPoint::Step::Reading;
+        return "durante a leitura (" + Of(done, total) + " lidos)";
     case TransferStep::Writing:
-        return StopPoint::Step::Writing;
+        return done == 0 ? "antes de gravar" : "durante a gravação (" + Of(done, total) + " enviados)";
     case TransferStep::Saving:
-        return StopPoint::Step::Saving;
+        return "antes de salvar (o bloco inteiro foi enviado)";
     }
-    return StopPoint::Step::Identifying;
+    return {};
+}
+
+std::string Where(StopPoint::Own step, const std::string& port)
+{
+    switch (step) {
+    case StopPoint::Own::Restarting:
+        return "antes de reiniciar o equipamento";
+    case StopPoint::Own::WritingFile:
+        return "antes de escrever o arquivo";
+    case StopPoint::Own::Probing:
+        return "antes de consultar " + port;
+    }
+    return {};
 }
 
 // Passes a transfer's reports on to the view, keeping the last step's and
@@ -107,13 +125,13 @@ void DeviceWork::Verify(std::span<const std::uint8_t> written, std::vector<std::
         view_.Tell("Verificação: o equipamento devolve o que foi gravado.");
         return;
     }
-    EndWith(WorkEnded::Kind::VerificationFailed, "Verificação falhou: o equipamento não devolve o que foi gravado ("
-                                                     + DifferencesText(differences) + ").");
+    EndWith(WorkEnded::Kind::VerificationFailed,
+            "Verificação falhou: o equipamento não devolve o que foi gravado (" + DifferencesText(differences) + ").");
 }
 
 void DeviceWork::Restart()
 {
-    StopHere(StopPoint::Step::Restarting);
+    StopHere(StopPoint::Own::Restarting);
     bool confirmed = false;
     try {
         confirmed = protocolo_.Reiniciar();
@@ -146,7 +164,7 @@ DeviceWork::Check DeviceWork::SameDevice(const DeviceIdentity& read)
     };
 }
 
-void DeviceWork::StopHere(StopPoint::Step step)
+void DeviceWork::StopHere(StopPoint::Own step)
 {
     if (stopRequested_ && stopRequested_())
         EndWith(WorkEnded::Kind::Stopped, PointAt(step).Describe());
@@ -161,6 +179,7 @@ void DeviceWork::EndWith(WorkEnded::Kind kind, const std::string& line, bool bad
 {
     view_.Tell(line);
     ending_ += line;
+    endedAs_ = kind;
     throw WorkEnded(kind, badInput);
 }
 
@@ -187,7 +206,7 @@ void DeviceWork::Run(const Check& check, const std::function<TransferOutcome(Tra
     case TransferOutcome::Stopped: {
         // It stops only before an exchange, after the status of the step
         // that exchange belongs to.
-        StopPoint point = PointAt(StopStep(tracked.LastStep()));
+        StopPoint point = PointAt(tracked.LastStep());
         point.done = tracked.PositionReached();
         point.total = tracked.MaximumReported();
         EndWith(WorkEnded::Kind::Stopped, point.Describe());
@@ -211,20 +230,16 @@ void DeviceWork::Failed(const TransferFailure& failure)
         view_.Tell(unknown);
         ending_ += " " + unknown;
     }
+    endedAs_ = WorkEnded::Kind::Failed;
     throw WorkEnded(WorkEnded::Kind::Failed);
 }
 
 WriteOutcome DeviceWork::Outcome() const
 {
     WriteOutcome outcome;
+    outcome.ending = EndingSoFar();
     outcome.restart = restart_;
     outcome.failure = failure_;
-    if (saved_)
-        outcome.result = WriteResult::Saved;
-    else if (failure_)
-        outcome.result = SaveMayHaveHappened(*failure_) ? WriteResult::MaybeSaved : WriteResult::Failed;
-    else if (refused_)
-        outcome.result = WriteResult::Refused;
     // Why the work ended, in its own words, where neither the failed step
     // nor the restart says it already: a stop, a refusal, a verification.
     if (!failure_ && restart_ == RestartResult::NotAsked)
@@ -232,11 +247,52 @@ WriteOutcome DeviceWork::Outcome() const
     return outcome;
 }
 
-StopPoint DeviceWork::PointAt(StopPoint::Step step) const
+WriteEnding DeviceWork::EndingSoFar() const
+{
+    if (!saved_) {
+        if (failure_)
+            return EndingOfFailure(*failure_);
+        return refused_ ? WriteEnding::Refused : WriteEnding::Interrupted;
+    }
+    if (!endedAs_)
+        return WriteEnding::Saved;
+    switch (*endedAs_) {
+    case WorkEnded::Kind::VerificationFailed:
+        return WriteEnding::SavedButDiffers;
+    case WorkEnded::Kind::RestartUnconfirmed:
+    case WorkEnded::Kind::RestartPortFailed:
+        return EndingOfSaved(restart_);
+    case WorkEnded::Kind::Failed:
+    case WorkEnded::Kind::Refused:
+    case WorkEnded::Kind::Stopped:
+    case WorkEnded::Kind::Ended:
+        break;
+    }
+    return WriteEnding::SavedThenFailed;
+}
+
+StopPoint DeviceWork::PointAt(std::variant<TransferStep, StopPoint::Own> step) const
 {
     StopPoint point;
     point.step = step;
     point.saved = saved_;
     point.note = stopNote_;
     return point;
+}
+
+std::string StopPoint::Describe() const
+{
+    const auto* transfer = std::get_if<TransferStep>(&step);
+    const auto* own = std::get_if<Own>(&step);
+    const std::string where = transfer ? Where(*transfer, done, total) : Where(*own, port);
+    std::string state;
+    if (own && *own == Own::Probing)
+        state = "nenhum equipamento foi alterado";
+    else if (saved)
+        state = "as novas configurações foram salvas no equipamento, que não foi reiniciado";
+    else if (transfer && (*transfer == TransferStep::Saving || (*transfer == TransferStep::Writing && done > 0)))
+        state = "o que foi enviado não foi salvo: a configuração salva no equipamento não mudou";
+    else
+        state = "a configuração salva no equipamento não mudou";
+    return "Interrompido " + where + "; " + state + (note.empty() ? "" : "; " + note) + ".";
 }

@@ -1,17 +1,40 @@
 #pragma once
 
-#include "device/StopPoint.h"
-#include "history/WriteOutcome.h"
+#include "history/WriteEnding.h"
 #include "transfer/DeviceIdentity.h"
 #include "transfer/TransferOutcome.h"
 #include "transfer/TransferProgress.h"
+#include "transfer/TransferStep.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
+
+// Where a run stopped when it was asked to, and what the device's saved
+// configuration went through by then.
+struct StopPoint {
+    // The tool's own steps, around a transfer's.
+    enum class Own { Restarting, WritingFile, Probing };
+
+    std::variant<TransferStep, Own> step = TransferStep::Identifying;
+    // Bytes read or written by then, of the block's size.
+    int done = 0;
+    int total = 0;
+    // The device confirmed a save of this run.
+    bool saved = false;
+    // Probing: the port not yet asked.
+    std::string port;
+    // Added at the end, e.g. that no file was written.
+    std::string note;
+
+    // "Interrompido durante a gravação (128 de 300 bytes enviados); o que
+    // foi enviado não foi salvo: a configuração salva no equipamento não mudou."
+    std::string Describe() const;
+};
 
 class Transfer;
 class ZqProtocolo;
@@ -102,7 +125,7 @@ public:
     static Check SameDevice(const DeviceIdentity& read);
 
     // Ends the work when a stop was asked, before a step of the caller's own.
-    void StopHere(StopPoint::Step step);
+    void StopHere(StopPoint::Own step);
     // Added to what a stop tells, e.g. that no file was written.
     void SetStopNote(std::string note) { stopNote_ = std::move(note); }
     // Tells the line, keeps it as why the work ended and ends it.
@@ -113,7 +136,7 @@ public:
     // The device was identified and read on this connection already, by a
     // check of the caller's own: what it reported.
     void Identified(const DeviceIdentity& identity) { identity_ = identity; }
-    // How the write went so far, or how it ended: saved or not, the restart,
+    // How the write went so far, or how it ended: its ending, the restart,
     // the failed step, and why the work ended where it did.
     WriteOutcome Outcome() const;
     // What ended the work in failure, where a step failed.
@@ -126,7 +149,8 @@ private:
     void Run(const Check& check, const std::function<TransferOutcome(Transfer&)>& steps);
     [[noreturn]] void Failed(const TransferFailure& failure);
     [[noreturn]] void EndWith(WorkEnded::Kind kind, const std::string& line, bool badInput = false);
-    StopPoint PointAt(StopPoint::Step step) const;
+    StopPoint PointAt(std::variant<TransferStep, StopPoint::Own> step) const;
+    WriteEnding EndingSoFar() const;
 
     ZqProtocolo& protocolo_;
     DeviceWorkView& view_;
@@ -136,6 +160,7 @@ private:
     RestartResult restart_ = RestartResult::NotAsked;
     std::optional<TransferFailure> failure_;
     bool refused_ = false;
+    std::optional<WorkEnded::Kind> endedAs_;
     std::string stopNote_;
     std::string ending_;
 };

@@ -1,11 +1,11 @@
 #include "history/History.h"
 
+#include "config/ParameterValue.h"
 #include "files/AtomicFile.h"
 #include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FileLock.h"
 #include "files/FilePaths.h"
-#include "config/ParameterValue.h"
 #include "history/HistoryFileName.h"
 #include "history/IndexFiles.h"
 #include "history/IndexReading.h"

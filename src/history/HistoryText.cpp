@@ -39,7 +39,7 @@ void Add(std::string& text, const std::string& part)
 std::string OutcomeDetail(const WriteOutcome& outcome)
 {
     std::string detail;
-    if (outcome.result == WriteResult::Saved)
+    if (SaveConfirmed(outcome.ending))
         Add(detail, RestartText(outcome.restart));
     if (outcome.failure)
         Add(detail, FailureText(*outcome.failure));
@@ -56,8 +56,9 @@ std::string CutLineSetAsideText(const std::filesystem::path& aside)
 
 std::string UnsyncedText(const std::filesystem::path& file, const std::error_code& error)
 {
-    return "Aviso: " + PathText(file) + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco ("
-        + SystemErrorWords(error) + "); se o sistema cair logo agora, o nome do arquivo pode se perder.";
+    return "Aviso: " + PathText(file)
+        + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco (" + SystemErrorWords(error)
+        + "); se o sistema cair logo agora, o nome do arquivo pode se perder.";
 }
 
 std::string EndNotRecordedText(const std::string& folder, const std::string& why, const std::filesystem::path& kept)

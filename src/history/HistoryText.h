@@ -1,10 +1,10 @@
 #pragma once
 
-#include "history/WriteOutcome.h"
+#include "history/WriteEnding.h"
 
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 // What the index's detail column says of a write's ending, in the tool's
 // Portuguese: the restart after a save, the failed step with its cause,

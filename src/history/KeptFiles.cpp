@@ -78,7 +78,7 @@ HistoryEntry UnrecordedEntry(const std::string& name, const NamedInFile& told)
     HistoryEntry entry;
     entry.when = told.when;
     entry.identity.Modelo = told.model;
-    entry.result = EntryResult::Unrecorded;
+    entry.ending = WriteEnding::Unfinished;
     entry.detail = "sem linha no índice: o programa parou antes do fim da gravação, ou ela ainda está em andamento";
     entry.file = name;
     return entry;

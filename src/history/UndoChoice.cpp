@@ -1,8 +1,8 @@
 #include "history/UndoChoice.h"
 
+#include "config/ParameterValue.h"
 #include "files/BackupRefused.h"
 #include "files/BlockChecksum.h"
-#include "config/ParameterValue.h"
 #include "history/History.h"
 
 #include <algorithm>
@@ -17,9 +17,9 @@ bool SameKind(const DeviceIdentity& a, const DeviceIdentity& b)
 
 // A write that may have replaced what its device held: saved, its save's
 // reply lost, or ended without its line (the program stopped mid-write).
-bool MayHaveReplaced(EntryResult result)
+bool MayHaveReplaced(WriteEnding result)
 {
-    return MayHoldWrittenBlock(result) || result == EntryResult::Unrecorded;
+    return MayHoldWrittenBlock(result) || result == WriteEnding::Unfinished;
 }
 
 std::string Value(const std::optional<std::uint32_t>& value)
@@ -82,11 +82,11 @@ std::optional<std::uint32_t> KeyLeftBy(const HistoryEntry& entry, KeptBlocks& ke
 bool Replaced(const HistoryEntry& entry, const DeviceIdentity& device, const std::string& held,
               std::optional<std::uint32_t> deviceIdHeld, KeptBlocks& kept)
 {
-    if (!MayHaveReplaced(entry.result))
+    if (!MayHaveReplaced(entry.ending))
         return false;
     // A write of a known kind, or one whose DeviceID before is known,
     // tells from the index alone that it found another block.
-    if (entry.result != EntryResult::Unrecorded && !SameKind(entry.identity, device))
+    if (entry.ending != WriteEnding::Unfinished && !SameKind(entry.identity, device))
         return false;
     if (entry.deviceIdBefore && deviceIdHeld && entry.deviceIdBefore != deviceIdHeld)
         return false;
@@ -128,7 +128,7 @@ UndoChoice ChangedOrNone(const std::vector<HistoryEntry>& entries, const DeviceI
     if (!key)
         return {};
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        if (!MayHoldWrittenBlock(e->result) || !SameKind(e->identity, device) || KeyLeftBy(*e, kept) != key)
+        if (!MayHoldWrittenBlock(e->ending) || !SameKind(e->identity, device) || KeyLeftBy(*e, kept) != key)
             continue;
         const KeptBlocks::Kept& replaced = kept.Of(*e);
         if (!replaced.backup) {
@@ -150,15 +150,14 @@ UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& e
 {
     KeptBlocks kept(history);
     const std::string held = BlockCrc32Text(block);
-    const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block),
-                                      &IndexedParameter());
+    const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block), &IndexedParameter());
     // The writes that left this very block and that nothing replaced
     // afterwards, newest first; and the newest that something replaced.
     std::vector<const HistoryEntry*> standing;
     std::optional<std::pair<const HistoryEntry*, const HistoryEntry*>> replaced;
     for (std::size_t i = entries.size(); i-- > 0;) {
         const HistoryEntry& write = entries[i];
-        if (!MayHoldWrittenBlock(write.result) || !SameKind(write.identity, device) || write.writtenCrc32 != held)
+        if (!MayHoldWrittenBlock(write.ending) || !SameKind(write.identity, device) || write.writtenCrc32 != held)
             continue;
         const auto by = std::find_if(
             entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),

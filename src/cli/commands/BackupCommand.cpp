@@ -67,7 +67,7 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     Backup backup;
     backup.block = run.Read(TooLargeToRestore);
     backup.identity = run.Identity();
-    run.StopHere(StopPoint::Step::WritingFile);
+    run.StopHere(StopPoint::Own::WritingFile);
     run.Close();
     try {
         if (const auto unsynced = WriteFileAtomically(path, BackupText(backup), invocation.force))

@@ -59,7 +59,7 @@ void RefuseChangedRows(const Plan& plan, const ReportFile& report)
     std::string changed;
     for (const PlanRow& row : plan.rows) {
         const auto earlier = report.EarlierRow(row.row);
-        if (!earlier || !(Done(earlier->result) || MayHoldValues(earlier->result)))
+        if (!earlier || !(Done(earlier->ending) || InDoubt(earlier->ending)))
             continue;
         for (const std::string& difference : earlier->Differences(row))
             changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", "
@@ -125,7 +125,7 @@ int Commission(const Plan& plan, ReportFile& report, const Invocation& invocatio
         return ExitStatus::Interrupted;
     if (!ending.FailedRows().empty())
         return ExitStatus::Failure;
-    if (std::find(ending.results.begin(), ending.results.end(), RowResult::RestartUnconfirmed) != ending.results.end())
+    if (std::find(ending.endings.begin(), ending.endings.end(), WriteEnding::SavedRestartUnconfirmed) != ending.endings.end())
         return ExitStatus::RestartUnconfirmed;
     return ExitStatus::Ok;
 }

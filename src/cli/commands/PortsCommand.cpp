@@ -1,7 +1,7 @@
 #include "cli/commands/Commands.h"
 
 #include "device/PortProbe.h"
-#include "device/StopPoint.h"
+#include "device/DeviceWork.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
@@ -52,7 +52,7 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
 [[noreturn]] void Interrupted(const std::string& port, CliEnvironment& env)
 {
     StopPoint point;
-    point.step = StopPoint::Step::Probing;
+    point.step = StopPoint::Own::Probing;
     point.port = Printable(port);
     env.Tell(point.Describe());
     throw RunEnded(ExitStatus::Interrupted);

@@ -246,7 +246,7 @@ void CommissionConsole::PortProblem(const std::string& port, const LineSight& si
 void CommissionConsole::RowChanged(const RowState& state)
 {
     if (state.phase == RowState::Phase::Skipped)
-        Tell(RowNameAtStart(plan_, state.row) + ": já feita (" + ResultName(*state.result)
+        Tell(RowNameAtStart(plan_, state.row) + ": já feita (" + ReportWord(*state.ending)
              + " no relatório); pulada.");
 }
 
@@ -274,13 +274,13 @@ void CommissionConsole::TellEnd(const CommissionEnding& ending)
 {
     const std::vector<std::size_t> failedRows = ending.FailedRows();
     if (!ending.stopped && !ending.failed)
-        Tell("Plano concluído: " + std::to_string(ending.results.size()) + " equipamento(s), "
+        Tell("Plano concluído: " + std::to_string(ending.endings.size()) + " equipamento(s), "
              + std::to_string(failedRows.size()) + " com falha.");
     if (!failedRows.empty())
         Tell("Com falha: " + RowsText(plan_, failedRows) + ".");
     std::vector<std::size_t> aside;
     std::copy_if(failedRows.begin(), failedRows.end(), std::back_inserter(aside),
-                 [&](std::size_t i) { return MayHoldValues(*ending.results[i]); });
+                 [&](std::size_t i) { return InDoubt(*ending.endings[i]); });
     if (aside.size() == 1)
         Tell("Guarde à parte o equipamento da " + RowsText(plan_, aside)
              + ": ele pode ter os valores dela; conecte-o na próxima execução, que o confere.");

@@ -89,7 +89,7 @@ void DeviceRun::Restart()
     Guarded([&] { work_.Restart(); });
 }
 
-void DeviceRun::StopHere(StopPoint::Step step)
+void DeviceRun::StopHere(StopPoint::Own step)
 {
     Guarded([&] { work_.StopHere(step); });
 }

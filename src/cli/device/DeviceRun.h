@@ -53,7 +53,7 @@ public:
     void Restart();
 
     // Ends the run when a stop was asked, before a step of the tool's own.
-    void StopHere(StopPoint::Step step);
+    void StopHere(StopPoint::Own step);
     // Added to what an interruption says, e.g. that no file was written.
     void SetStopNote(std::string note) { work_.SetStopNote(std::move(note)); }
     // A line of its own on standard error.
@@ -70,7 +70,7 @@ public:
     const DeviceIdentity& Identity() const { return work_.Identity(); }
     // How the write went so far, or how it ended: saved or not, the restart,
     // the failed step, and why the run ended where it did.
-    WriteOutcome WriteEnding() const { return work_.Outcome(); }
+    WriteOutcome Outcome() const { return work_.Outcome(); }
 
 private:
     // Runs a step of the work; where the work ends, the run ends with the

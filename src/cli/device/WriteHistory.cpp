@@ -56,7 +56,7 @@ bool WriteHistory::Finish(std::span<const std::uint8_t> written)
     if (!kept_)
         return true;
     try {
-        kept_->Finish(written, run_.WriteEnding());
+        kept_->Finish(written, run_.Outcome());
         TellCutLine(*kept_, run_);
         return true;
     } catch (const FileError& e) {
