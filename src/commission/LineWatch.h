@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial/PortErrorKind.h"
+#include "platform/serial/SerialPortError.h"
 #include "protocol/DeviceConnection.h"
 #include "transfer/DeviceIdentity.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial/PortErrorKind.h"
+#include "platform/serial/SerialPortError.h"
 #include "transfer/DeviceIdentity.h"
 #include "transfer/TransferFailure.h"
 

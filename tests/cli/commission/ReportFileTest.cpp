@@ -4,7 +4,6 @@
 
 #include "commission/ReportFile.h"
 #include "CommissionFiles.h"
-#include "commission/ReportFile.h"
 #include "files/ExclusiveFile.h"
 #include "files/FileError.h"
 #include "support/ChildProcess.h"
