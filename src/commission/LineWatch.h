@@ -2,7 +2,7 @@
 
 #include "platform/serial/SerialPortError.h"
 #include "protocol/DeviceConnection.h"
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <chrono>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "commission/Plan.h"
 #include "files/ExclusiveFile.h"
 #include "history/WriteEnding.h"
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <cstdint>
 #include <filesystem>

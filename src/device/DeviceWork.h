@@ -1,10 +1,7 @@
 #pragma once
 
 #include "history/WriteEnding.h"
-#include "transfer/DeviceIdentity.h"
-#include "transfer/TransferOutcome.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/TransferStep.h"
 
 #include <cstdint>
 #include <functional>

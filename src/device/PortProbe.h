@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/serial/SerialPortError.h"
-#include "transfer/DeviceIdentity.h"
-#include "transfer/TransferFailure.h"
+#include "transfer/TransferProgress.h"
 
 #include <functional>
 #include <optional>

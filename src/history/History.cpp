@@ -1,8 +1,8 @@
 #include "history/History.h"
 
+#include "backup/BackupFile.h"
 #include "config/ParameterValue.h"
 #include "files/AtomicFile.h"
-#include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FileLock.h"
 #include "files/FilePaths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/BackupFile.h"
+#include "backup/BackupFile.h"
 #include "history/HistoryIndex.h"
 #include "history/KeptWrite.h"
 

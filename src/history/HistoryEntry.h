@@ -2,7 +2,7 @@
 
 #include "config/ParameterValue.h"
 #include "history/WriteEnding.h"
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "history/KeptWrite.h"
 
+#include "backup/BackupFormat.h"
 #include "config/Modelos.h"
 #include "config/ParameterValue.h"
-#include "files/BlockChecksum.h"
 #include "files/FileLock.h"
 #include "history/HistoryIndex.h"
 #include "history/HistoryText.h"

@@ -1,8 +1,8 @@
 #include "history/UndoChoice.h"
 
+#include "backup/BackupFile.h"
+#include "backup/BackupFormat.h"
 #include "config/ParameterValue.h"
-#include "files/BackupRefused.h"
-#include "files/BlockChecksum.h"
 #include "history/History.h"
 
 #include <algorithm>

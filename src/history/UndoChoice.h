@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backup/BackupFile.h"
 #include "config/ParameterValue.h"
-#include "files/BackupFile.h"
 #include "history/HistoryEntry.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "transfer/TransferFailure.h"
-#include "transfer/TransferStep.h"
+#include "transfer/TransferProgress.h"
 
 #include <string_view>
 

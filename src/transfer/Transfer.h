@@ -1,9 +1,6 @@
 #pragma once
 
-#include "DeviceIdentity.h"
-#include "TransferChecks.h"
-#include "TransferFailure.h"
-#include "TransferOutcome.h"
+#include "TransferProgress.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,8 +9,18 @@
 #include <vector>
 
 class SerialPortError;
-class TransferProgress;
 class ZqProtocolo;
+
+// What the caller of a transfer decides while it runs. Either may be left
+// empty: never stop, accept every device.
+struct TransferChecks {
+    // Asked before each exchange: true ends the run there, nothing more is
+    // sent.
+    std::function<bool()> stopRequested;
+    // Given the device once the identification check passed: false refuses
+    // it before anything else is sent.
+    std::function<bool(const DeviceIdentity&)> accept;
+};
 
 // The sequences of exchanges the tool makes with a device, each reporting
 // its steps to a progress. Each begins with the identification check: the

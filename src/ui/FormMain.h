@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/serial/SerialPort.h"
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <QWidget>
 

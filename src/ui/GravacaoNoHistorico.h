@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/KeptWrite.h"
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "VisaoProgresso.h"
-#include "platform/WorkerThread.h"
-#include "transfer/TransferChecks.h"
+#include "transfer/Transfer.h"
 #include "transfer/TransferProgress.h"
+#include "workers/WorkerThread.h"
 
 #include <QString>
 

@@ -2,11 +2,11 @@
 // unless asked, read back strictly, and restored only onto a device of the
 // same model, layout and size.
 
-#include "files/BackupFile.h"
+#include "backup/BackupFile.h"
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
+#include "backup/BackupFormat.h"
 #include "config/Configuracoes.h"
-#include "files/BlockChecksum.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"
 

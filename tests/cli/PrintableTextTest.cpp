@@ -5,7 +5,7 @@
 #include "text/PrintableText.h"
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
-#include "files/JsonFields.h"
+#include "backup/BackupFormat.h"
 #include "support/CliRun.h"
 #include "support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 // the index, its lock and the kept blocks are never opened through a link.
 
 #include "IndexFolder.h"
-#include "files/BackupRefused.h"
+#include "backup/BackupFile.h"
 #include "files/FileError.h"
 #include "history/HistoryIndex.h"
 #include "support/TempFolder.h"

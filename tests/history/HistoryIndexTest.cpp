@@ -6,7 +6,7 @@
 
 #include "history/HistoryIndex.h"
 #include "IndexFolder.h"
-#include "files/BackupRefused.h"
+#include "backup/BackupFile.h"
 #include "history/HistoryFileName.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // write's line takes to go into that index. Reports figures only.
 
 #include "MarkdownTable.h"
-#include "files/BackupFile.h"
+#include "backup/BackupFile.h"
 #include "history/History.h"
 #include "history/HistoryIndex.h"
 #include "support/ChildProcess.h"

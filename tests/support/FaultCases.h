@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Fault.h"
-#include "transfer/TransferStep.h"
+#include "transfer/TransferProgress.h"
 
 #include <cstddef>
 #include <string>

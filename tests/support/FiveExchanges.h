@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <cstdint>
 #include <vector>

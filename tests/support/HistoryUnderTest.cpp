@@ -1,6 +1,6 @@
 #include "HistoryUnderTest.h"
 
-#include "files/BackupFile.h"
+#include "backup/BackupFile.h"
 #include "history/History.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transfer/DeviceIdentity.h"
-#include "transfer/TransferChecks.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferProgress.h"
 
 #include <vector>
 

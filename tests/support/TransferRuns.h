@@ -3,7 +3,7 @@
 #include "RecordingChecks.h"
 #include "RecordingProgress.h"
 #include "SimulatedConnection.h"
-#include "transfer/TransferOutcome.h"
+#include "transfer/TransferProgress.h"
 
 #include <cstdint>
 #include <utility>

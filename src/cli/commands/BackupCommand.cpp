@@ -1,13 +1,13 @@
 #include "cli/commands/Commands.h"
 
+#include "backup/BackupFile.h"
 #include "cli/device/DeviceRun.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
-#include "messages/FileErrorText.h"
 #include "files/AtomicFile.h"
-#include "files/BackupFile.h"
 #include "files/FilePaths.h"
+#include "messages/FileErrorText.h"
 #include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 
@@ -50,8 +50,8 @@ std::optional<DeviceRun::Refusal> TooLargeToRestore(const DeviceIdentity& identi
     if (identity.Tamanho <= BackupBlockLimit)
         return std::nullopt;
     return DeviceRun::Refusal { "O bloco de configuração do equipamento (" + std::to_string(identity.Tamanho)
-                                    + " bytes) passa do maior que o kv38t guarda em backup ("
-                                    + std::to_string(BackupBlockLimit) + " bytes); nenhum arquivo foi escrito." };
+                                + " bytes) passa do maior que o kv38t guarda em backup ("
+                                + std::to_string(BackupBlockLimit) + " bytes); nenhum arquivo foi escrito." };
 }
 
 }

@@ -1,16 +1,16 @@
 #include "cli/commands/Commands.h"
 
+#include "backup/BackupFormat.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
-#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "files/JsonFields.h"
 #include "history/History.h"
 #include "history/HistoryListing.h"
 #include "history/HistoryText.h"
 #include "history/IndexFiles.h"
+#include "messages/FileErrorText.h"
 #include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 

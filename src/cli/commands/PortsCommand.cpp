@@ -1,13 +1,13 @@
 #include "cli/commands/Commands.h"
 
-#include "device/PortProbe.h"
-#include "device/DeviceWork.h"
+#include "backup/BackupFormat.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
 #include "cli/output/ErrorJson.h"
+#include "device/DeviceWork.h"
+#include "device/PortProbe.h"
 #include "files/FilePaths.h"
-#include "files/JsonFields.h"
 #include "protocol/FrameTrace.h"
 #include "text/PrintableText.h"
 

@@ -1,13 +1,12 @@
 #include "cli/commands/Commands.h"
 
+#include "backup/BackupFile.h"
 #include "cli/device/DeviceRun.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/device/WriteChanges.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/UsageError.h"
-#include "files/BackupFile.h"
-#include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "messages/SystemErrorWords.h"
@@ -40,7 +39,8 @@ DeviceRun::Check SameKind(const Backup& backup)
             add(Difference("tamanho", std::to_string(device.Tamanho), std::to_string(file.Tamanho)));
         if (differences.empty())
             return std::nullopt;
-        return DeviceRun::Refusal { "O backup não serve para este equipamento (" + differences + "); nada foi gravado." };
+        return DeviceRun::Refusal { "O backup não serve para este equipamento (" + differences
+                                    + "); nada foi gravado." };
     };
 }
 

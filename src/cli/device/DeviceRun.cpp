@@ -1,9 +1,9 @@
 #include "cli/device/DeviceRun.h"
 
+#include "backup/BackupFormat.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/output/ErrorJson.h"
-#include "files/JsonFields.h"
 #include "messages/PortErrorText.h"
 #include "platform/serial/SerialPortError.h"
 #include "text/PrintableText.h"

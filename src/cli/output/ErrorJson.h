@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/TransferFailure.h"
+#include "transfer/TransferProgress.h"
 
 #include <nlohmann/json.hpp>
 

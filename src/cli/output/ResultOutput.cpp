@@ -1,6 +1,6 @@
 #include "cli/output/ResultOutput.h"
 
-#include "files/JsonFields.h"
+#include "backup/BackupFormat.h"
 #include "parameters/ParameterNames.h"
 #include "text/PrintableText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ParameterValue.h"
-#include "transfer/DeviceIdentity.h"
+#include "transfer/TransferProgress.h"
 
 #include <ostream>
 #include <string>

@@ -1,13 +1,9 @@
-#include "files/BackupFile.h"
+#include "backup/BackupFile.h"
 
+#include "backup/BackupFormat.h"
 #include "config/Modelos.h"
 #include "config/ParameterValue.h"
-#include "files/BackupJson.h"
-#include "files/BackupRefused.h"
-#include "files/BlockChecksum.h"
 #include "files/FileReading.h"
-#include "files/HexText.h"
-#include "files/JsonFields.h"
 #include "files/ReadOnlyFile.h"
 #include "text/PrintableText.h"
 

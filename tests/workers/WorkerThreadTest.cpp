@@ -1,4 +1,4 @@
-#include "platform/WorkerThread.h"
+#include "workers/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
