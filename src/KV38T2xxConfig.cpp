@@ -1,12 +1,11 @@
 // KV38T2xxConfig: sets the communication parameters of a KV38T 2.xx device
 // over an RS-485 serial line.
 
-#include "files/WritesPastTheSizeLimit.h"
+#include "files/ExclusiveFile.h"
 #include "ui/FormMain.h"
 #include "ui/Janelas.h"
 #include "ui/widgets/ApplicationLook.h"
 #include "ui/widgets/ErrorBox.h"
-#include "ui/widgets/QtPortuguese.h"
 
 #include <QApplication>
 #include <QTranslator>

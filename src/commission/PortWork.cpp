@@ -8,8 +8,8 @@
 #include "history/HistoryText.h"
 #include "messages/FileErrorText.h"
 #include "parameters/Assignments.h"
-#include "text/LocalTime.h"
 #include "text/PrintableText.h"
+#include "text/SystemText.h"
 
 #include <algorithm>
 #include <ctime>

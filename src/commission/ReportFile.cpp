@@ -1,7 +1,7 @@
 #include "commission/ReportFile.h"
 
-#include "files/AppendToDisk.h"
 #include "files/CsvTable.h"
+#include "files/ExclusiveFile.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "text/PrintableText.h"

@@ -43,5 +43,10 @@ private:
 };
 
 // The whole content at once, as AtomicFile writes it.
-std::optional<std::error_code> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
-                                                   bool replace);
+inline std::optional<std::error_code> WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                                          bool replace)
+{
+    AtomicFile file(path);
+    file.Write(content);
+    return file.Commit(replace);
+}

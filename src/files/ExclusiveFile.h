@@ -2,6 +2,7 @@
 
 #include "files/ReadableFile.h"
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -52,3 +53,26 @@ private:
     std::filesystem::path path_;
     std::intptr_t file_;
 };
+
+// Adds bytes at the end of the file, creating it when it is not there, and
+// brings them to the disk before returning, so that a line added survives a
+// crash or a pulled plug that follows; a line that cannot go whole is taken
+// out again. Programs that share the file hold a FileLock around it. Raises
+// FileError with the system's text.
+inline void AppendToDisk(const std::filesystem::path& path, std::string_view bytes)
+{
+    ExclusiveFile(path).Append(bytes);
+}
+
+// Where the system limits the size of a file a program writes (ulimit -f),
+// a write past it ends the program at once (SIGXFSZ), halfway through a
+// line. Called at a program's start, before any file is written: such a
+// write then fails with EFBIG, so that the writer takes back what went in
+// of the line and says why. Nothing to do on Windows, which has no such
+// limit.
+inline void FailWritesPastTheSizeLimit()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}

@@ -1,7 +1,7 @@
 #include "files/NameBeside.h"
 
 #include "files/FileError.h"
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 #include <cstdio>
 #include <random>

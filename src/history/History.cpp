@@ -10,7 +10,7 @@
 #include "history/IndexFiles.h"
 #include "history/IndexReading.h"
 #include "history/KeptFiles.h"
-#include "text/LocalTime.h"
+#include "text/SystemText.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "history/HistoryFileName.h"
 
 #include "config/ParameterValue.h"
-#include "text/LocalTime.h"
+#include "text/SystemText.h"
 
 #include <regex>
 

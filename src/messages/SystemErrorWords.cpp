@@ -1,6 +1,6 @@
 #include "messages/SystemErrorWords.h"
 
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 #include <algorithm>
 #include <array>

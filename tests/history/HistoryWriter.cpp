@@ -4,8 +4,8 @@
 //
 //   history-writer FOLDER PROGRAM COUNT
 
+#include "files/ExclusiveFile.h"
 #include "files/FileError.h"
-#include "files/WritesPastTheSizeLimit.h"
 #include "history/History.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "history/HistoryIndex.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
-#include "text/LocalTime.h"
+#include "text/SystemText.h"
 
 #include <algorithm>
 #include <chrono>

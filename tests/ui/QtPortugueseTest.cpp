@@ -1,9 +1,9 @@
 // Qt's own texts in Portuguese, whatever the system's language: the context
 // menu of a number field.
 
-#include "ui/widgets/QtPortuguese.h"
 #include "support/TempFolder.h"
 #include "ui/FormConfigs.h"
+#include "ui/widgets/ApplicationLook.h"
 #include "ui_FormConfigs.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The port list of the windows: the serial component's list, links to
 // pseudo-terminals among it.
 
-#include "ui/widgets/SerialPortList.h"
 #include "support/PtyPair.h"
+#include "ui/widgets/PortPicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 #include <gtest/gtest.h>
 

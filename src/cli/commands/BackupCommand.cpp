@@ -3,8 +3,6 @@
 #include "backup/BackupFile.h"
 #include "cli/device/DeviceRun.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
-#include "cli/invocation/UsageError.h"
 #include "files/AtomicFile.h"
 #include "files/FilePaths.h"
 #include "messages/FileErrorText.h"

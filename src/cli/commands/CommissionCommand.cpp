@@ -3,9 +3,6 @@
 #include "cli/commission/CommissionConsole.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
-#include "cli/invocation/UsageError.h"
-#include "messages/FileErrorText.h"
 #include "commission/Plan.h"
 #include "commission/ReportFile.h"
 #include "files/FileError.h"
@@ -13,6 +10,7 @@
 #include "files/FileReading.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
+#include "messages/FileErrorText.h"
 #include "messages/InUseBy.h"
 #include "text/PrintableText.h"
 
@@ -125,7 +123,8 @@ int Commission(const Plan& plan, ReportFile& report, const Invocation& invocatio
         return ExitStatus::Interrupted;
     if (!ending.FailedRows().empty())
         return ExitStatus::Failure;
-    if (std::find(ending.endings.begin(), ending.endings.end(), WriteEnding::SavedRestartUnconfirmed) != ending.endings.end())
+    if (std::find(ending.endings.begin(), ending.endings.end(), WriteEnding::SavedRestartUnconfirmed)
+        != ending.endings.end())
         return ExitStatus::RestartUnconfirmed;
     return ExitStatus::Ok;
 }

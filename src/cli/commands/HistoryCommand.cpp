@@ -3,7 +3,6 @@
 #include "backup/BackupFormat.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/History.h"

@@ -2,8 +2,6 @@
 
 #include "backup/BackupFormat.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
-#include "cli/invocation/UsageError.h"
 #include "cli/output/ErrorJson.h"
 #include "device/DeviceWork.h"
 #include "device/PortProbe.h"

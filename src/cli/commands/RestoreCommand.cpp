@@ -6,7 +6,6 @@
 #include "cli/device/WriteChanges.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/UsageError.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "messages/SystemErrorWords.h"

@@ -4,7 +4,6 @@
 #include "cli/device/WriteChanges.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
 #include "parameters/Assignments.h"
 
 #include <stdexcept>

@@ -2,7 +2,6 @@
 
 #include "backup/BackupFormat.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
 #include "cli/output/ErrorJson.h"
 #include "messages/PortErrorText.h"
 #include "platform/serial/SerialPortError.h"

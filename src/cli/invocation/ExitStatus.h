@@ -1,5 +1,8 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 // What kv38t's exit status tells a script.
 namespace ExitStatus {
 inline constexpr int Ok = 0;
@@ -20,3 +23,36 @@ inline constexpr int SaveUnconfirmed = 4;
 // Stopped by Ctrl-C, SIGTERM or SIGHUP (128 + SIGINT, as shells report it).
 inline constexpr int Interrupted = 130;
 }
+
+// Ends a command early with an exit status, once the reason has been told
+// on standard error.
+class RunEnded {
+public:
+    explicit RunEnded(int status)
+        : status_(status)
+    {
+    }
+
+    int Status() const { return status_; }
+
+private:
+    int status_;
+};
+
+// A command line or an input the tool refuses before anything is written;
+// the message names what is wrong and what is allowed. Ends the run with
+// the usage exit status.
+class UsageError : public std::runtime_error {
+public:
+    // showHelpHint: point to --help, for errors in the command line itself.
+    explicit UsageError(const std::string& message, bool showHelpHint = false)
+        : std::runtime_error(message)
+        , showHelpHint_(showHelpHint)
+    {
+    }
+
+    bool ShowHelpHint() const { return showHelpHint_; }
+
+private:
+    bool showHelpHint_;
+};

@@ -1,8 +1,6 @@
 #include "cli/program/Cli.h"
 
 #include "cli/invocation/ExitStatus.h"
-#include "cli/invocation/RunEnded.h"
-#include "cli/invocation/UsageError.h"
 #include "cli/program/CommandLine.h"
 #include "cli/program/CommandTable.h"
 #include "cli/program/HelpText.h"

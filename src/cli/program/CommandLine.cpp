@@ -1,6 +1,6 @@
 #include "cli/program/CommandLine.h"
 
-#include "cli/invocation/UsageError.h"
+#include "cli/invocation/ExitStatus.h"
 #include "cli/program/CommandTable.h"
 #include "messages/Alternatives.h"
 #include "text/NameMatching.h"

@@ -1,7 +1,7 @@
 #include "cli/program/CommandTable.h"
 
 #include "cli/commands/Commands.h"
-#include "cli/invocation/UsageError.h"
+#include "cli/invocation/ExitStatus.h"
 #include "config/Parameter.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "cli/console/ConsoleSession.h"
 #include "cli/console/StopSignals.h"
 #include "cli/program/Cli.h"
-#include "files/WritesPastTheSizeLimit.h"
+#include "files/ExclusiveFile.h"
 
 #include <iostream>
 

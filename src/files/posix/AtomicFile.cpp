@@ -2,7 +2,7 @@
 
 #include "files/NameBeside.h"
 #include "files/posix/DiskWrite.h"
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 #include <cerrno>
 #include <fcntl.h>

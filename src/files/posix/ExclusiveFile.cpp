@@ -3,10 +3,10 @@
 #include "files/FileError.h"
 #include "files/FileReading.h"
 #include "files/NameBeside.h"
-#include "files/posix/FileDescriptor.h"
 #include "files/posix/DiskWrite.h"
+#include "files/posix/FileDescriptor.h"
 #include "files/posix/FlockHolder.h"
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 #include "text/posix/ProgramName.h"
 
 #include <cerrno>

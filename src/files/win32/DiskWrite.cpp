@@ -2,7 +2,7 @@
 
 #include "files/FileError.h"
 #include "files/NameBeside.h"
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 #include <algorithm>
 

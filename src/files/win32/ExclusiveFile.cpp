@@ -4,7 +4,7 @@
 #include "files/FileReading.h"
 #include "files/win32/DiskWrite.h"
 #include "files/win32/FileHandle.h"
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "SerialPortError.h"
 
-#include "text/SystemErrorText.h"
+#include "text/SystemText.h"
 
 namespace {
 

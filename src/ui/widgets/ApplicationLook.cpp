@@ -1,8 +1,11 @@
-#include "ApplicationLook.h"
+#include "ui/widgets/ApplicationLook.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -32,4 +35,19 @@ void ApplyApplicationLook()
 #ifdef Q_OS_LINUX
     RegisterWineTahoma();
 #endif
+}
+
+QString QtTranslationsFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+std::unique_ptr<QTranslator> InstallQtPortuguese(const QString& folder)
+{
+    auto translator = std::make_unique<QTranslator>();
+    // By file name, not by the system's locale.
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"), folder)
+        || !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
 }

@@ -1,6 +1,4 @@
-#include "PortPicker.h"
-
-#include "SerialPortList.h"
+#include "ui/widgets/PortPicker.h"
 
 PortPicker::PortPicker(QWidget* parent)
     : QComboBox(parent)
@@ -12,4 +10,12 @@ PortPicker::PortPicker(QWidget* parent)
 void PortPicker::Preselect(const QString& name)
 {
     setCurrentIndex(findText(name));
+}
+
+QStringList AvailableSerialPorts(const SerialPortSearch& search)
+{
+    QStringList ports;
+    for (const std::string& name : SerialPortNames(search))
+        ports << QString::fromStdString(name);
+    return ports;
 }

@@ -1,5 +1,4 @@
-#include "text/SystemErrorText.h"
-
+#include "text/SystemText.h"
 #include "text/win32/WideText.h"
 
 #include <iterator>
@@ -21,4 +20,13 @@ std::string SystemErrorText(int systemError)
     if (message.empty())
         return "Unknown error " + std::to_string(systemError);
     return Utf8FromWide(message);
+}
+
+std::string LocalTimeText(std::time_t moment, const char* format)
+{
+    std::tm local {};
+    localtime_s(&local, &moment);
+    char text[64] = {};
+    std::strftime(text, sizeof text, format, &local);
+    return text;
 }

@@ -1,8 +1,0 @@
-#include "files/AppendToDisk.h"
-
-#include "files/ExclusiveFile.h"
-
-void AppendToDisk(const std::filesystem::path& path, std::string_view bytes)
-{
-    ExclusiveFile(path).Append(bytes);
-}

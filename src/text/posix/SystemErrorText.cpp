@@ -1,8 +1,0 @@
-#include "text/SystemErrorText.h"
-
-#include <cstring>
-
-std::string SystemErrorText(int systemError)
-{
-    return std::strerror(systemError);
-}
