@@ -1,15 +1,14 @@
 #pragma once
 
+#include "backup/BackupFormat.h"
 #include "files/ReadableFile.h"
 #include "transfer/TransferProgress.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 // A device's whole configuration block and what the device reported with it.
@@ -46,27 +45,3 @@ Backup ParseBackup(std::string_view text);
 // names the file and what is wrong with it, or, as BackupUnreadable, why it
 // cannot be read (a link, where links are refused, among them).
 Backup LoadBackup(const std::filesystem::path& path, Links links = Links::Follow);
-
-// A file that is no backup the tool restores, or cannot be read as one; the
-// message names what is wrong, for the user.
-class BackupRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A backup file the system could not read (not there, no permission): the
-// message names the file and gives the system's text; the system's error
-// goes with it, for texts in the tool's words.
-class BackupUnreadable : public BackupRefused {
-public:
-    BackupUnreadable(const std::string& text, std::error_code systemError)
-        : BackupRefused(text)
-        , systemError_(systemError)
-    {
-    }
-
-    const std::error_code& SystemError() const noexcept { return systemError_; }
-
-private:
-    std::error_code systemError_;
-};

@@ -1,6 +1,5 @@
 #include "backup/BackupFormat.h"
 
-#include "backup/BackupFile.h"
 #include "text/PrintableText.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 #include "files/FilePaths.h"
 #include "history/HistoryFileName.h"
 #include "history/IndexFiles.h"
-#include "history/IndexReading.h"
 #include "history/KeptFiles.h"
 #include "text/SystemText.h"
 

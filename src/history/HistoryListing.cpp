@@ -2,7 +2,6 @@
 
 #include "files/FileLock.h"
 #include "history/IndexFiles.h"
-#include "history/IndexReading.h"
 #include "history/KeptFiles.h"
 
 #include <algorithm>

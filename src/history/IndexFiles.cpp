@@ -1,8 +1,9 @@
 #include "history/IndexFiles.h"
 
+#include "files/CsvTable.h"
 #include "files/ExclusiveFile.h"
+#include "files/FileError.h"
 #include "history/HistoryIndex.h"
-#include "history/IndexReading.h"
 
 #include <algorithm>
 #include <string>
@@ -50,4 +51,119 @@ std::optional<fs::path> AddToIndex(const fs::path& folder, std::string_view line
     return aside;
 }
 
+}
+
+namespace {
+
+// Where the records begin: past the byte order mark at the index's start.
+std::uint64_t RecordsFrom(const ReadableFile& index, std::uint64_t from)
+{
+    if (from != 0)
+        return from;
+    char start[Utf8ByteOrderMark.size()];
+    const std::size_t n = index.ReadAt(0, start, sizeof start);
+    return std::string_view(start, n) == Utf8ByteOrderMark ? Utf8ByteOrderMark.size() : 0;
+}
+
+}
+
+IndexReader::IndexReader(const ReadableFile& index, std::uint64_t from, std::uint64_t to)
+    : records_(index, HistoryIndex::Separator, RecordsFrom(index, from), to)
+    , atStart_(from == 0)
+{
+}
+
+std::optional<IndexRecord> IndexReader::Next()
+{
+    for (;;) {
+        std::optional<CsvRecordStream::Record> read = records_.Next();
+        if (!read)
+            return std::nullopt;
+        IndexRecord record;
+        // The byte order mark goes with the first line.
+        record.begin = atStart_ ? 0 : read->begin;
+        record.end = read->end;
+        if (read->kind == CsvRecordStream::Record::Kind::Unended) {
+            record.kind = IndexRecord::Kind::Unended;
+        } else if (read->kind == CsvRecordStream::Record::Kind::Whole) {
+            const std::vector<std::string> fields = CsvFields(read->text, HistoryIndex::Separator);
+            if (fields.empty())
+                continue;
+            if (atStart_ && HistoryIndex::IsHead(fields)) {
+                record.kind = IndexRecord::Kind::Head;
+            } else if (auto entry = HistoryIndex::EntryFrom(fields)) {
+                record.kind = IndexRecord::Kind::Entry;
+                record.entry = std::move(*entry);
+                record.text = std::move(read->text);
+            }
+        }
+        atStart_ = false;
+        return record;
+    }
+}
+
+std::optional<std::uint64_t> CutLineStart(const ReadableFile& index)
+{
+    // Lines are read as entries only after a record the end came in the
+    // middle of: the scan of a whole index reads no field.
+    CsvRecordStream records(index, HistoryIndex::Separator, RecordsFrom(index, 0), index.Size());
+    std::optional<std::uint64_t> cut;
+    bool first = true;
+    while (const auto record = records.Next()) {
+        // The byte order mark goes with the first line.
+        const std::uint64_t begin = first ? 0 : record->begin;
+        first = false;
+        if (record->kind == CsvRecordStream::Record::Kind::Unended && !cut)
+            cut = begin;
+        else if (cut && record->kind == CsvRecordStream::Record::Kind::Whole
+                 && HistoryIndex::EntryFrom(CsvFields(record->text, HistoryIndex::Separator)))
+            cut.reset();
+    }
+    if (first && index.Size() > 0)
+        return 0;
+    return cut;
+}
+
+std::unique_ptr<ReadOnlyFile> OpenIndex(const std::filesystem::path& folder)
+{
+    const std::filesystem::path path = folder / IndexFiles::Index;
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+        return nullptr;
+    return std::make_unique<ReadOnlyFile>(path, Links::Refuse);
+}
+
+bool HistoryThere(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error))
+        return false;
+    if (!std::filesystem::is_directory(folder, error))
+        throw FileError(std::make_error_code(std::errc::not_a_directory).message(),
+                        std::make_error_code(std::errc::not_a_directory));
+    return true;
+}
+
+HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<void(IndexRecord&)>& each)
+{
+    HistoryIndex::Notes notes;
+    const std::optional<std::uint64_t> cut = CutLineStart(index);
+    notes.cutLast = cut.has_value();
+    IndexReader reader(index, 0, cut.value_or(index.Size()));
+    while (auto record = reader.Next()) {
+        switch (record->kind) {
+        case IndexRecord::Kind::Head:
+            break;
+        case IndexRecord::Kind::Entry:
+            if (record->entry.refusedFile)
+                ++notes.refusedFiles;
+            each(*record);
+            break;
+        case IndexRecord::Kind::NoEntry:
+        case IndexRecord::Kind::Unended:
+            ++notes.unreadable;
+            break;
+        }
+    }
+    return notes;
 }

@@ -17,7 +17,6 @@
 #include "ui/FormProgresso.h"
 #include "ui/Janelas.h"
 #include "ui/widgets/ApplicationLook.h"
-#include "ui/widgets/QtPortuguese.h"
 #include "ui_FormConfigs.h"
 #include "workers/ThreadLeitura.h"
 
