@@ -3,6 +3,7 @@
 #include "config/Modelos.h"
 #include "files/CsvTable.h"
 #include "parameters/ParameterNames.h"
+#include "text/NameMatching.h"
 #include "text/PrintableText.h"
 
 #include <algorithm>
@@ -48,42 +49,15 @@ bool SameName(std::string_view a, std::string_view b)
     return Lowered(Trimmed(a)) == Lowered(b);
 }
 
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({ row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // The known name closest to an unknown one, where it is close enough to be
 // a slip of the keyboard.
-std::optional<std::string> NearestName(std::string_view name)
+std::optional<std::string> NearestColumn(std::string_view name)
 {
     std::vector<std::string> known { std::string(LabelColumn), std::string(SegmentColumn) };
     for (const std::string_view model : Modelos::Todos)
         for (const Parameter* p : ParametersOf(model))
             known.emplace_back(p->name);
-    const std::string wanted = Lowered(Trimmed(name));
-    std::optional<std::string> nearest;
-    std::size_t best = std::max<std::size_t>(2, wanted.size() / 3) + 1;
-    for (const std::string& candidate : known) {
-        const std::size_t distance = EditDistance(wanted, Lowered(candidate));
-        if (distance < best) {
-            best = distance;
-            nearest = candidate;
-        }
-    }
-    return nearest;
+    return NearestName(name, known);
 }
 
 // "A", ..., "Z", "AA", ... as spreadsheets name columns.
@@ -198,7 +172,7 @@ private:
             return "coluna sem nome: dê a ela o nome de um parâmetro, ou um nome começando por # para uma coluna "
                    "de notas; os parâmetros são "
                 + KnownNames();
-        const auto nearest = NearestName(name);
+        const auto nearest = NearestColumn(name);
         return "nome desconhecido \"" + Printable(name) + "\"" + (nearest ? "; você quis dizer " + *nearest + "?" : "")
             + "; os parâmetros são " + KnownNames()
             + ", e as colunas opcionais label e segment (e notas, com nomes que começam por #)";

@@ -32,14 +32,6 @@ std::string NameOf(std::size_t bytes, bool twoByteCharacters)
     return name;
 }
 
-std::vector<std::string> FilesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 }
 
 TEST(CliFileWriting, TheTemporaryNameFitsWhereverTheFilesNameFits)

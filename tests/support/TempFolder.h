@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with
 // everything in it when this object goes.
@@ -17,3 +19,6 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the files in the folder, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);

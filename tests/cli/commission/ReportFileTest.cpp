@@ -64,15 +64,6 @@ std::vector<std::pair<std::string, std::string>> RowsAndResults(const fs::path& 
     return lines;
 }
 
-std::vector<std::string> FilesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }
 
 // A crash leaves the line it was adding cut anywhere: also inside a quoted
