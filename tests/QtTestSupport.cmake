@@ -13,6 +13,6 @@ add_library(kv38t_test_support STATIC
     support/UserScript.cpp
 )
 if(NOT WIN32)
-    target_sources(kv38t_test_support PRIVATE support/ToolFixture.cpp support/WorkerRuns.cpp)
+    target_sources(kv38t_test_support PRIVATE support/HistoryWindowDriver.cpp support/ToolFixture.cpp support/WorkerRuns.cpp)
 endif()
 target_link_libraries(kv38t_test_support PUBLIC kv38t_test_core kv38t_ui Qt6::Test)

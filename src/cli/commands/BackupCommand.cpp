@@ -4,10 +4,10 @@
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
-#include "cli/output/FileErrorText.h"
 #include "files/AtomicFile.h"
 #include "files/BackupFile.h"
 #include "files/FilePaths.h"
+#include "history/FileErrorText.h"
 #include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 

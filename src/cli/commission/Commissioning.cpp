@@ -2,9 +2,9 @@
 
 #include "cli/commission/PortWorker.h"
 #include "cli/invocation/ExitStatus.h"
-#include "cli/output/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
+#include "history/FileErrorText.h"
 
 #include <algorithm>
 #include <list>

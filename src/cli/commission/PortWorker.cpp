@@ -6,10 +6,10 @@
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
-#include "cli/output/FileErrorText.h"
 #include "config/ParameterValue.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
+#include "history/FileErrorText.h"
 #include "text/LocalTime.h"
 #include "text/PrintableText.h"
 

@@ -1,4 +1,4 @@
-#include "cli/output/FileErrorText.h"
+#include "history/FileErrorText.h"
 
 #include "messages/InUseBy.h"
 #include "messages/SystemErrorWords.h"
