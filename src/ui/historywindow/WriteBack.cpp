@@ -193,18 +193,18 @@ void WriteBack::Refuse(const QString& title, const QString& text)
 void WriteBack::Run(const WriteBackSource& source, const QString& port)
 {
     interrupted_ = false;
-
     const bool undo = source.write.has_value();
     const QString title = undo ? QStringLiteral("Desfazer gravação") : QStringLiteral("Restaurar de arquivo");
     const QString what = undo ? QStringLiteral("Desfazer ") + Text(WriteName(*source.write))
-            + QStringLiteral(". O equipamento é lido e conferido antes de qualquer gravação.")
                               : QStringLiteral("Gravar o bloco de ") + source.fileName + QStringLiteral(" (")
             + Text(Printable(source.backup->identity.Modelo)) + QStringLiteral(", layout ")
             + QString::number(source.backup->identity.VersaoConfig) + QStringLiteral(", ")
-            + QString::number(source.backup->identity.Tamanho)
-            + QStringLiteral(" bytes). O equipamento é lido e conferido antes de qualquer gravação.");
+            + QString::number(source.backup->identity.Tamanho) + QStringLiteral(" bytes)");
     PortQuestion question(&window_, title, undo ? QStringLiteral("&Desfazer") : QStringLiteral("&Restaurar"),
-                          what + QStringLiteral("\n\nEm que porta está o equipamento?"), port);
+                          what
+                              + QStringLiteral(". O equipamento é lido e conferido antes de qualquer gravação.\n\nEm "
+                                               "que porta está o equipamento?"),
+                          port);
     if (question.exec() != QDialog::Accepted || interrupted_)
         return;
     lastPort_ = question.Port();
@@ -217,78 +217,89 @@ void WriteBack::Run(const WriteBackSource& source, const QString& port)
         ShowErrorBox(&window_, QString::fromUtf8(e.what()));
         return;
     }
-
-    // What the device holds now.
-    DeviceIdentity device;
-    std::vector<std::uint8_t> held;
-    {
-        ThreadLeitura leitura(connection.Protocolo(), progress_);
-        const bool read = progress_.ShowModal() == mrOk;
-        WaitWithoutFreezing(leitura);
-        if (!read || interrupted_) {
-            said_(QStringLiteral("Nada foi gravado: o equipamento não foi lido."));
-            return;
-        }
-        device = { leitura.Modelo.toStdString(), leitura.Versao.toStdString(), leitura.VersaoConfig, leitura.Tamanho };
-        held = leitura.Buffer;
-    }
-
-    // What goes back, by undo's or restore's rules.
-    std::vector<std::uint8_t> block;
-    QString question2;
-    if (undo) {
-        UndoChoice choice;
-        try {
-            const History history(folder_);
-            choice = ChooseUndoOf(history, history.Entries().entries, *source.write, device, held);
-        } catch (const FileError& e) {
-            Refuse(title,
-                   QStringLiteral("O histórico em ") + PathOf(folder_) + QStringLiteral(" não pode ser lido: ")
-                       + FileProblemText(e) + QStringLiteral("; nada foi gravado."));
-            return;
-        }
-        if (choice.kind != UndoChoice::Kind::Undo) {
-            Refuse(title, UndoRefusal(choice, folder_, device, held));
-            return;
-        }
-        block = choice.replaced.block;
-        question2 = QStringLiteral("Desfazer ") + Text(WriteName(*source.write)) + QStringLiteral(" no equipamento em ")
-            + lastPort_ + QStringLiteral(" (") + DeviceText(device, held) + QStringLiteral(")?");
-    } else {
-        const std::string misfit = BackupMisfitText(device, source.backup->identity);
-        if (!misfit.empty()) {
-            Refuse(title,
-                   Text(misfit) + QStringLiteral("; nada foi gravado.\n\nEscolha um backup deste equipamento (")
-                       + DeviceText(device, held) + QStringLiteral(", layout ") + QString::number(device.VersaoConfig)
-                       + QStringLiteral(", ") + QString::number(device.Tamanho) + QStringLiteral(" bytes)."));
-            return;
-        }
-        block = source.backup->block;
-        question2 = QStringLiteral("Gravar o backup ") + source.fileName + QStringLiteral(" no equipamento em ")
-            + lastPort_ + QStringLiteral(" (") + DeviceText(device, held) + QStringLiteral(")?");
-        if (device.Versao != source.backup->identity.Versao)
-            question2 += QStringLiteral("\n\nNota: a versão do equipamento (") + Text(Printable(device.Versao))
-                + QStringLiteral(") difere da do backup (") + Text(Printable(source.backup->identity.Versao))
-                + QStringLiteral(").");
-    }
-    if (!Confirmed(window_, title, question2,
-                   QStringLiteral("O que muda: ") + Text(WriteChangesText(device, held, block)) + u'.',
+    const std::optional<HeldByDevice> device = ReadDevice(connection);
+    if (!device)
+        return;
+    const std::optional<Plan> plan = Check(source, *device, title);
+    if (!plan)
+        return;
+    if (!Confirmed(window_, title, plan->question,
+                   QStringLiteral("O que muda: ") + Text(WriteChangesText(device->identity, device->block, plan->block))
+                       + u'.',
                    undo ? QStringLiteral("&Desfazer") : QStringLiteral("&Gravar"))
         || interrupted_) {
         said_(QStringLiteral("Nada foi gravado."));
         return;
     }
+    std::optional<KeptWrite> kept = KeepHeld(*device, undo ? UndoProgram : RestoreProgram, title);
+    if (kept)
+        Write(connection, *device, plan->block, *kept, title);
+}
 
-    // What the device holds goes into the history before the first piece.
-    std::optional<KeptWrite> kept;
+std::optional<WriteBack::HeldByDevice> WriteBack::ReadDevice(DeviceConnection& connection)
+{
+    ThreadLeitura leitura(connection.Protocolo(), progress_);
+    const bool read = progress_.ShowModal() == mrOk;
+    WaitWithoutFreezing(leitura);
+    if (!read || interrupted_) {
+        said_(QStringLiteral("Nada foi gravado: o equipamento não foi lido."));
+        return std::nullopt;
+    }
+    return HeldByDevice { { leitura.Modelo.toStdString(), leitura.Versao.toStdString(), leitura.VersaoConfig,
+                            leitura.Tamanho },
+                          leitura.Buffer };
+}
+
+std::optional<WriteBack::Plan> WriteBack::Check(const WriteBackSource& source, const HeldByDevice& device,
+                                                const QString& title)
+{
+    const QString where = QStringLiteral(" no equipamento em ") + lastPort_ + QStringLiteral(" (")
+        + DeviceText(device.identity, device.block) + QStringLiteral(")?");
+    if (source.write) {
+        UndoChoice choice;
+        try {
+            const History history(folder_);
+            choice = ChooseUndoOf(history, history.Entries().entries, *source.write, device.identity, device.block);
+        } catch (const FileError& e) {
+            Refuse(title,
+                   QStringLiteral("O histórico em ") + PathOf(folder_) + QStringLiteral(" não pode ser lido: ")
+                       + FileProblemText(e) + QStringLiteral("; nada foi gravado."));
+            return std::nullopt;
+        }
+        if (choice.kind != UndoChoice::Kind::Undo) {
+            Refuse(title, UndoRefusal(choice, folder_, device.identity, device.block));
+            return std::nullopt;
+        }
+        return Plan { choice.replaced.block, QStringLiteral("Desfazer ") + Text(WriteName(*source.write)) + where };
+    }
+    const Backup& backup = *source.backup;
+    if (const std::string misfit = BackupMisfitText(device.identity, backup.identity); !misfit.empty()) {
+        Refuse(title,
+               Text(misfit) + QStringLiteral("; nada foi gravado.\n\nEscolha um backup deste equipamento (")
+                   + DeviceText(device.identity, device.block) + QStringLiteral(", layout ")
+                   + QString::number(device.identity.VersaoConfig) + QStringLiteral(", ")
+                   + QString::number(device.identity.Tamanho) + QStringLiteral(" bytes)."));
+        return std::nullopt;
+    }
+    QString question = QStringLiteral("Gravar o backup ") + source.fileName + where;
+    if (device.identity.Versao != backup.identity.Versao)
+        question += QStringLiteral("\n\nNota: a versão do equipamento (") + Text(Printable(device.identity.Versao))
+            + QStringLiteral(") difere da do backup (") + Text(Printable(backup.identity.Versao))
+            + QStringLiteral(").");
+    return Plan { backup.block, question };
+}
+
+std::optional<KeptWrite> WriteBack::KeepHeld(const HeldByDevice& device, const char* program, const QString& title)
+{
     try {
         History history(folder_);
-        kept.emplace(history.Keep({ undo ? UndoProgram : RestoreProgram, lastPort_.toStdString() }, device, held));
-        if (const auto& unsynced = kept->Unsynced())
+        KeptWrite kept = history.Keep({ program, lastPort_.toStdString() }, device.identity, device.block);
+        if (const auto& unsynced = kept.Unsynced())
             qWarning("KV38T2xxHistorico: %s foi escrito, mas a pasta não pôde ser levada ao disco (%s).",
-                     PathText(kept->File()).c_str(), SystemErrorWords(*unsynced).c_str());
-        if (const auto& aside = kept->CutLineSetAside())
+                     PathText(kept.File()).c_str(), SystemErrorWords(*unsynced).c_str());
+        if (const auto& aside = kept.CutLineSetAside())
             qWarning("KV38T2xxHistorico: %s.", CutLineSetAsideText(*aside).c_str());
+        return kept;
     } catch (const FileError& e) {
         const bool inUse = dynamic_cast<const FileInUse*>(&e) != nullptr;
         Refuse(title,
@@ -298,13 +309,18 @@ void WriteBack::Run(const WriteBackSource& source, const QString& port)
                                              "planilha, por exemplo) e tente de novo.")
                             : QStringLiteral("Corrija a pasta e tente de novo: esta janela só grava depois de "
                                              "guardar no histórico o que o equipamento tem.")));
-        return;
+        return std::nullopt;
     }
+}
 
-    // The write, under the progress dialog; closed early (the window
-    // closing, or its close box), the write goes on to its end, and
-    // nothing is asked after it.
-    CheckedWrite escrita(connection.Protocolo(), block, device, QStringLiteral("Equipamento trocado!"), progress_);
+void WriteBack::Write(DeviceConnection& connection, const HeldByDevice& device, const std::vector<std::uint8_t>& block,
+                      KeptWrite& kept, const QString& title)
+{
+    // Under the progress dialog; closed early (its close box, or the
+    // window closing), the write goes on to its end, and nothing is asked
+    // or sent after it.
+    CheckedWrite escrita(connection.Protocolo(), block, device.identity, QStringLiteral("Equipamento trocado!"),
+                         progress_);
     const bool saved = progress_.ShowModal() == mrOk;
     WaitWithoutFreezing(escrita);
     RestartResult restart = RestartResult::NotAsked;
@@ -316,7 +332,7 @@ void WriteBack::Run(const WriteBackSource& source, const QString& port)
             : reinicio.Confirmado       ? RestartResult::Confirmed
                                         : RestartResult::Unconfirmed;
         if (reinicio.FalhaDaPorta)
-            ShowErrorBox(&window_, QString::fromUtf8(reinicio.FalhaDaPorta->c_str()));
+            ShowErrorBox(&window_, QString::fromStdString(*reinicio.FalhaDaPorta));
     }
     connection.Close();
 
@@ -325,10 +341,10 @@ void WriteBack::Run(const WriteBackSource& source, const QString& port)
         const DeviceIdentity now { escrita.Modelo.toStdString(), escrita.Versao.toStdString(), escrita.VersaoConfig,
                                    escrita.Tamanho };
         outcome.result = WriteResult::Refused;
-        outcome.note = "o equipamento mudou entre a leitura e a gravação (" + KindDifferences(now, device, "na leitura")
-            + ")";
+        outcome.note = "o equipamento mudou entre a leitura e a gravação ("
+            + KindDifferences(now, device.identity, "na leitura") + ")";
     }
-    Record(window_, *kept, block, outcome, folder_);
+    Record(window_, kept, block, outcome, folder_);
     if (escrita.Recusado) {
         std::string why = outcome.note;
         why.front() = 'O';

@@ -2,14 +2,18 @@
 
 #include "files/BackupFile.h"
 #include "history/HistoryEntry.h"
+#include "history/KeptWrite.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class BackupRefused;
+class DeviceConnection;
 class QWidget;
 class TfrmProgresso;
 class WorkerThread;
@@ -50,6 +54,26 @@ public:
     void Interrupt();
 
 private:
+    // What the device held when it was read.
+    struct HeldByDevice {
+        DeviceIdentity identity;
+        std::vector<std::uint8_t> block;
+    };
+    // What goes back, and the question that asks for it.
+    struct Plan {
+        std::vector<std::uint8_t> block;
+        QString question;
+    };
+
+    // Each step says why where it ends the run.
+    std::optional<HeldByDevice> ReadDevice(DeviceConnection& connection);
+    // undo's rules for a chosen write, restore's for a backup.
+    std::optional<Plan> Check(const WriteBackSource& source, const HeldByDevice& device, const QString& title);
+    // What the device holds, into the history before the first piece.
+    std::optional<KeptWrite> KeepHeld(const HeldByDevice& device, const char* program, const QString& title);
+    // The block, the restart asked, and the write's line.
+    void Write(DeviceConnection& connection, const HeldByDevice& device, const std::vector<std::uint8_t>& block,
+               KeptWrite& kept, const QString& title);
     void Refuse(const QString& title, const QString& text);
 
     QWidget& window_;
