@@ -19,4 +19,4 @@ else()
     # The history folder of a test's own; on Linux the core's tests have it.
     target_sources(kv38t_test_support PRIVATE support/HistoryUnderTest.cpp)
 endif()
-target_link_libraries(kv38t_test_support PUBLIC kv38t_test_core kv38t_ui Qt6::Test)
+target_link_libraries(kv38t_test_support PUBLIC kv38t_test_core kv38t_history_window Qt6::Test)

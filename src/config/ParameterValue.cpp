@@ -24,3 +24,9 @@ std::optional<std::uint32_t> ValueOf(const std::vector<ParameterValue>& values, 
             return v.value;
     return std::nullopt;
 }
+
+std::optional<std::uint32_t> DeviceKeyIn(std::string_view model, std::uint8_t layout,
+                                         std::span<const std::uint8_t> block)
+{
+    return ValueOf(DecodeParameters(model, layout, block), KeyOf(model));
+}

@@ -21,3 +21,7 @@ std::vector<ParameterValue> DecodeParameters(std::string_view model, std::uint8_
 // The parameter's value among them; none where it is not there or not
 // stored.
 std::optional<std::uint32_t> ValueOf(const std::vector<ParameterValue>& values, const Parameter* parameter);
+// The value of the model's key parameter (KeyOf) in the block; none where
+// the block is too short to hold it.
+std::optional<std::uint32_t> DeviceKeyIn(std::string_view model, std::uint8_t layout,
+                                         std::span<const std::uint8_t> block);

@@ -1,12 +1,12 @@
 #include "history/History.h"
 
+#include "config/ParameterValue.h"
 #include "files/AtomicFile.h"
 #include "files/BackupRefused.h"
 #include "files/ExclusiveFile.h"
 #include "files/FileError.h"
 #include "files/FileLock.h"
 #include "files/FilePaths.h"
-#include "history/DeviceKey.h"
 #include "history/HistoryFileName.h"
 #include "history/IndexFiles.h"
 #include "history/IndexReading.h"

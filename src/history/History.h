@@ -51,7 +51,7 @@ public:
     KeptWrite Keep(const WriteSource& source, const DeviceIdentity& identity, std::span<const std::uint8_t> before);
 
     // Every entry, oldest first, with a block kept without its line
-    // (EntryResult::Unrecorded) among them: held whole in memory, for undo,
+    // (WriteEnding::Unfinished) among them: held whole in memory, for undo,
     // which looks back from the newest. HistoryListing lists a history of
     // any size.
     HistoryIndex::Content Entries() const;

@@ -1,46 +1,5 @@
 #include "history/HistoryEntry.h"
 
-#include "text/NamedValues.h"
-
-namespace {
-
-constexpr NamedValues<EntryResult, 7> Names({ {
-    { EntryResult::Unrecorded, "sem-registro" },
-    { EntryResult::Saved, "salvo" },
-    { EntryResult::SavedRestartUnconfirmed, "salvo-reinicio-nao-confirmado" },
-    { EntryResult::MaybeSaved, "talvez-salvo" },
-    { EntryResult::Failed, "falhou" },
-    { EntryResult::Interrupted, "interrompido" },
-    { EntryResult::Refused, "recusado" },
-} });
-
-}
-
-const char* EntryResultName(EntryResult result)
-{
-    return Names.NameOf(result);
-}
-
-std::optional<EntryResult> EntryResultNamed(const std::string& name)
-{
-    return Names.Named(name);
-}
-
-bool SavedResult(EntryResult result)
-{
-    return result == EntryResult::Saved || result == EntryResult::SavedRestartUnconfirmed;
-}
-
-bool MayHoldWrittenBlock(EntryResult result)
-{
-    return SavedResult(result) || result == EntryResult::MaybeSaved;
-}
-
-bool SavedNothing(EntryResult result)
-{
-    return result == EntryResult::Failed || result == EntryResult::Interrupted || result == EntryResult::Refused;
-}
-
 std::vector<ParameterChange> ChangesBetween(const std::vector<ParameterValue>& was,
                                             const std::vector<ParameterValue>& is)
 {

@@ -1,41 +1,13 @@
 #pragma once
 
 #include "config/ParameterValue.h"
+#include "history/WriteEnding.h"
 #include "transfer/DeviceIdentity.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-// A write's outcome as the history's index keeps it.
-enum class EntryResult {
-    Saved,
-    SavedRestartUnconfirmed,
-    // The save's reply did not come, or came garbled: the device may hold
-    // the block written.
-    MaybeSaved,
-    Failed,
-    Interrupted,
-    Refused,
-    // A block kept with no line in the index: the program ended (a crash, a
-    // power cut) before the write did.
-    Unrecorded,
-};
-
-// "salvo", "salvo-reinicio-nao-confirmado", "talvez-salvo", "falhou",
-// "interrompido", "recusado", "sem-registro".
-const char* EntryResultName(EntryResult result);
-std::optional<EntryResult> EntryResultNamed(const std::string& name);
-// The device kept the block that was written.
-bool SavedResult(EntryResult result);
-// The device may hold the block that was written: saved, or a save whose
-// reply never came.
-bool MayHoldWrittenBlock(EntryResult result);
-// The write saved nothing (it failed before the save, was stopped, or was
-// refused): its changes are what it was to make, and the device kept what
-// it held.
-bool SavedNothing(EntryResult result);
 
 // A parameter that the write changed.
 struct ParameterChange {
@@ -62,7 +34,7 @@ struct HistoryEntry {
     // write saved nothing, the one before.
     std::optional<std::uint32_t> deviceIdAfter;
     std::vector<ParameterChange> changes;
-    EntryResult result = EntryResult::Unrecorded;
+    WriteEnding ending = WriteEnding::Unfinished;
     // For people: the failed step and why, where a run stopped, the restart.
     std::string detail;
     // The CRC-32 of the block written, as a backup file keeps its own (8

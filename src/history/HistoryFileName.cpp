@@ -1,6 +1,6 @@
 #include "history/HistoryFileName.h"
 
-#include "history/DeviceKey.h"
+#include "config/ParameterValue.h"
 #include "text/LocalTime.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ std::string HistoryFileName(std::time_t when, const DeviceIdentity& identity, st
     // The model is one this tool configures: letters, digits and a dash.
     std::string name = LocalTimeText(when, "%Y-%m-%d_%H%M%S") + "_" + identity.Modelo;
     if (key)
-        name += "_" + std::string(KeyParameterOf(identity.Modelo)->name) + std::to_string(*key);
+        name += "_" + std::string(KeyOf(identity.Modelo)->name) + std::to_string(*key);
     if (attempt > 1)
         name += "_" + std::to_string(attempt);
     return name + ".json";
@@ -29,7 +29,7 @@ std::optional<NamedInFile> ReadHistoryFileName(const std::string& name)
     static const std::regex keyShape(R"(_([A-Za-z]+)(\d{1,10})(_\d+)?)");
     const std::string rest = parts[6].str();
     std::smatch key;
-    if (std::regex_match(rest, key, keyShape) && key[1].str() == KeyParameterOf(told.model)->name) {
+    if (std::regex_match(rest, key, keyShape) && key[1].str() == KeyOf(told.model)->name) {
         const unsigned long long value = std::stoull(key[2].str());
         if (value <= UINT32_MAX)
             told.key = static_cast<std::uint32_t>(value);

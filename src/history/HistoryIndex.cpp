@@ -79,7 +79,7 @@ std::string Line(const HistoryEntry& e)
     return CsvRecord({ e.when, GuardedCell(e.program), GuardedCell(e.port), GuardedCell(e.identity.Modelo),
                        GuardedCell(e.identity.Versao), std::to_string(e.identity.VersaoConfig),
                        std::to_string(e.identity.Tamanho), NumberCell(e.deviceIdBefore), NumberCell(e.deviceIdAfter),
-                       ChangesTextOf(e), EntryResultName(e.result), GuardedCell(e.detail), CrcCell(e.writtenCrc32),
+                       ChangesTextOf(e), HistoryWord(e.ending), GuardedCell(e.detail), CrcCell(e.writtenCrc32),
                        GuardedCell(e.file) },
                      Separator);
 }
@@ -93,7 +93,7 @@ std::optional<HistoryEntry> EntryFrom(const std::vector<std::string>& f)
 {
     if (f.size() != Header().size())
         return std::nullopt;
-    const auto result = EntryResultNamed(f[Result]);
+    const auto result = EndingOfHistoryWord(f[Result]);
     const auto layout = NumberFrom(f[Layout]);
     const auto size = NumberFrom(f[Size]);
     if (!result || !layout || *layout > 255 || !size)
@@ -107,7 +107,7 @@ std::optional<HistoryEntry> EntryFrom(const std::vector<std::string>& f)
     entry.deviceIdBefore = NumberFrom(f[IdBefore]);
     entry.deviceIdAfter = NumberFrom(f[IdAfter]);
     entry.changes = ChangesFrom(f[Changes]);
-    entry.result = *result;
+    entry.ending = *result;
     entry.detail = SpreadsheetText(f[Detail]);
     entry.writtenCrc32 = CrcFrom(f[Crc]);
     std::string file = SpreadsheetText(f[File]);
@@ -130,7 +130,7 @@ std::string ChangesText(const std::vector<ParameterChange>& changes)
 std::string ChangesTextOf(const HistoryEntry& entry)
 {
     const std::string text = ChangesText(entry.changes);
-    return SavedNothing(entry.result) && !text.empty() ? std::string(Planned) + text : text;
+    return SavedNothing(entry.ending) && !text.empty() ? std::string(Planned) + text : text;
 }
 
 std::vector<ParameterChange> ChangesFrom(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "files/FilePaths.h"
 #include "messages/FailureCause.h"
+#include "messages/SystemErrorWords.h"
 #include "messages/TransferTexts.h"
 
 namespace {
@@ -38,7 +39,7 @@ void Add(std::string& text, const std::string& part)
 std::string OutcomeDetail(const WriteOutcome& outcome)
 {
     std::string detail;
-    if (outcome.result == WriteResult::Saved)
+    if (SaveConfirmed(outcome.ending))
         Add(detail, RestartText(outcome.restart));
     if (outcome.failure)
         Add(detail, FailureText(*outcome.failure));
@@ -51,4 +52,17 @@ std::string CutLineSetAsideText(const std::filesystem::path& aside)
     return "a última linha do índice do histórico estava cortada (um programa parou no meio dela); ela foi posta de "
            "lado em "
         + PathText(aside);
+}
+
+std::string UnsyncedText(const std::filesystem::path& file, const std::error_code& error)
+{
+    return "Aviso: " + PathText(file)
+        + ": o arquivo foi escrito por inteiro, mas a pasta não pôde ser levada ao disco (" + SystemErrorWords(error)
+        + "); se o sistema cair logo agora, o nome do arquivo pode se perder.";
+}
+
+std::string EndNotRecordedText(const std::string& folder, const std::string& why, const std::filesystem::path& kept)
+{
+    return "O histórico não registrou o fim desta gravação (" + folder + ": " + why
+        + "); o que o equipamento tinha antes está em " + PathText(kept) + ".";
 }

@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The library's hash and FNV-1a, apart.
-std::array<std::uint64_t, 2> KeyOf(std::string_view name)
+std::array<std::uint64_t, 2> NameKey(std::string_view name)
 {
     std::uint64_t fnv = 14695981039346656037ULL;
     for (const char c : name)
@@ -42,7 +42,7 @@ void ListKept(const fs::path& folder, const std::function<void(const std::string
 KeptFiles::KeptFiles(std::filesystem::path folder)
     : folder_(std::move(folder))
 {
-    ListKept(folder_, [this](const std::string& name, const NamedInFile&) { keys_.push_back(KeyOf(name)); });
+    ListKept(folder_, [this](const std::string& name, const NamedInFile&) { keys_.push_back(NameKey(name)); });
     std::sort(keys_.begin(), keys_.end());
     keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
     keys_.shrink_to_fit();
@@ -66,7 +66,7 @@ void KeptFiles::ForEach(
 
 std::optional<std::size_t> KeptFiles::Find(std::string_view name) const
 {
-    const Key key = KeyOf(name);
+    const Key key = NameKey(name);
     const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
     if (at == keys_.end() || *at != key)
         return std::nullopt;
@@ -78,7 +78,7 @@ HistoryEntry UnrecordedEntry(const std::string& name, const NamedInFile& told)
     HistoryEntry entry;
     entry.when = told.when;
     entry.identity.Modelo = told.model;
-    entry.result = EntryResult::Unrecorded;
+    entry.ending = WriteEnding::Unfinished;
     entry.detail = "sem linha no índice: o programa parou antes do fim da gravação, ou ela ainda está em andamento";
     entry.file = name;
     return entry;

@@ -8,28 +8,6 @@
 #include "history/HistoryText.h"
 #include "history/IndexFiles.h"
 
-namespace {
-
-EntryResult ResultOf(const WriteOutcome& outcome)
-{
-    switch (outcome.result) {
-    case WriteResult::Saved:
-        return outcome.restart == RestartResult::Unconfirmed ? EntryResult::SavedRestartUnconfirmed
-                                                             : EntryResult::Saved;
-    case WriteResult::MaybeSaved:
-        return EntryResult::MaybeSaved;
-    case WriteResult::Failed:
-        return EntryResult::Failed;
-    case WriteResult::Interrupted:
-        return EntryResult::Interrupted;
-    case WriteResult::Refused:
-        return EntryResult::Refused;
-    }
-    return EntryResult::Interrupted;
-}
-
-}
-
 KeptWrite::KeptWrite(std::filesystem::path folder, HistoryEntry entry, std::vector<std::uint8_t> before,
                      std::optional<std::error_code> unsynced, std::optional<std::filesystem::path> cutLineSetAside)
     : folder_(std::move(folder))
@@ -47,11 +25,11 @@ void KeptWrite::Finish(std::span<const std::uint8_t> written, const WriteOutcome
     const DeviceIdentity& identity = entry_.identity;
     const auto was = DecodeParameters(identity.Modelo, identity.VersaoConfig, before_);
     const auto is = DecodeParameters(identity.Modelo, identity.VersaoConfig, written);
-    const Parameter* deviceId = FindParameter("DeviceID");
-    entry_.result = ResultOf(outcome);
+    const Parameter* deviceId = &IndexedParameter();
+    entry_.ending = outcome.ending;
     entry_.deviceIdBefore = ValueOf(was, deviceId);
     // The device kept its block where nothing was saved.
-    entry_.deviceIdAfter = SavedNothing(entry_.result) ? entry_.deviceIdBefore : ValueOf(is, deviceId);
+    entry_.deviceIdAfter = SavedNothing(entry_.ending) ? entry_.deviceIdBefore : ValueOf(is, deviceId);
     entry_.changes = ChangesBetween(was, is);
     entry_.detail = OutcomeDetail(outcome);
     entry_.writtenCrc32 = BlockCrc32Text(written);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/HistoryEntry.h"
-#include "history/WriteOutcome.h"
+#include "history/WriteEnding.h"
 
 #include <cstdint>
 #include <filesystem>

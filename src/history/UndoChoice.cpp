@@ -1,10 +1,10 @@
 #include "history/UndoChoice.h"
 
+#include "config/ParameterValue.h"
 #include "files/BackupRefused.h"
 #include "files/BlockChecksum.h"
 #include "files/FilePaths.h"
 #include "files/KindDifferences.h"
-#include "history/DeviceKey.h"
 #include "history/History.h"
 #include "text/PrintableText.h"
 
@@ -20,9 +20,9 @@ bool SameKind(const DeviceIdentity& a, const DeviceIdentity& b)
 
 // A write that may have replaced what its device held: saved, its save's
 // reply lost, or ended without its line (the program stopped mid-write).
-bool MayHaveReplaced(EntryResult result)
+bool MayHaveReplaced(WriteEnding ending)
 {
-    return MayHoldWrittenBlock(result) || result == EntryResult::Unrecorded;
+    return MayHoldWrittenBlock(ending) || ending == WriteEnding::Unfinished;
 }
 
 std::string Value(const std::optional<std::uint32_t>& value)
@@ -69,8 +69,10 @@ private:
 // else its kept block's with the changes.
 std::optional<std::uint32_t> KeyLeftBy(const HistoryEntry& entry, KeptBlocks& kept)
 {
-    const Parameter* key = KeyParameterOf(entry.identity.Modelo);
-    if (key->field == Campo::DeviceID && entry.deviceIdAfter)
+    const Parameter* key = KeyOf(entry.identity.Modelo);
+    if (!key)
+        return std::nullopt;
+    if (key->indexed && entry.deviceIdAfter)
         return entry.deviceIdAfter;
     const KeptBlocks::Kept& block = kept.Of(entry);
     if (!block.backup)
@@ -83,11 +85,11 @@ std::optional<std::uint32_t> KeyLeftBy(const HistoryEntry& entry, KeptBlocks& ke
 bool Replaced(const HistoryEntry& entry, const DeviceIdentity& device, const std::string& held,
               std::optional<std::uint32_t> deviceIdHeld, KeptBlocks& kept)
 {
-    if (!MayHaveReplaced(entry.result))
+    if (!MayHaveReplaced(entry.ending))
         return false;
     // A write of a known kind, or one whose DeviceID before is known,
     // tells from the index alone that it found another block.
-    if (entry.result != EntryResult::Unrecorded && !SameKind(entry.identity, device))
+    if (entry.ending != WriteEnding::Unfinished && !SameKind(entry.identity, device))
         return false;
     if (entry.deviceIdBefore && deviceIdHeld && entry.deviceIdBefore != deviceIdHeld)
         return false;
@@ -129,7 +131,7 @@ UndoChoice ChangedOrNone(const std::vector<HistoryEntry>& entries, const DeviceI
     if (!key)
         return {};
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        if (!MayHoldWrittenBlock(e->result) || !SameKind(e->identity, device) || KeyLeftBy(*e, kept) != key)
+        if (!MayHoldWrittenBlock(e->ending) || !SameKind(e->identity, device) || KeyLeftBy(*e, kept) != key)
             continue;
         const KeptBlocks::Kept& replaced = kept.Of(*e);
         if (!replaced.backup) {
@@ -151,15 +153,14 @@ UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& e
 {
     KeptBlocks kept(history);
     const std::string held = BlockCrc32Text(block);
-    const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block),
-                                      FindParameter("DeviceID"));
+    const auto deviceIdHeld = ValueOf(DecodeParameters(device.Modelo, device.VersaoConfig, block), &IndexedParameter());
     // The writes that left this very block and that nothing replaced
     // afterwards, newest first; and the newest that something replaced.
     std::vector<const HistoryEntry*> standing;
     std::optional<std::pair<const HistoryEntry*, const HistoryEntry*>> replaced;
     for (std::size_t i = entries.size(); i-- > 0;) {
         const HistoryEntry& write = entries[i];
-        if (!MayHoldWrittenBlock(write.result) || !SameKind(write.identity, device) || write.writtenCrc32 != held)
+        if (!MayHoldWrittenBlock(write.ending) || !SameKind(write.identity, device) || write.writtenCrc32 != held)
             continue;
         const auto by = std::find_if(
             entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
@@ -189,14 +190,14 @@ UndoChoice ChooseUndoOf(const History& history, const std::vector<HistoryEntry>&
                         const DeviceIdentity& device, std::span<const std::uint8_t> block)
 {
     using Kind = UndoChoice::Kind;
-    if (SavedNothing(write.result))
+    if (SavedNothing(write.ending))
         return Refusal(Kind::SavedNothing, write);
-    if (write.result == EntryResult::Unrecorded)
+    if (write.ending == WriteEnding::Unfinished)
         return Refusal(Kind::Unrecorded, write);
     if (!SameKind(write.identity, device))
         return Refusal(Kind::AnotherKind, write);
     KeptBlocks kept(history);
-    const Parameter* keyParameter = KeyParameterOf(device.Modelo);
+    const Parameter* keyParameter = KeyOf(device.Modelo);
     const auto key = DeviceKeyIn(device.Modelo, device.VersaoConfig, block);
     const auto left = KeyLeftBy(write, kept);
     // A key that only the kept block tells, which cannot be read.
@@ -230,12 +231,12 @@ UndoChoice ChooseUndoOf(const History& history, const std::vector<HistoryEntry>&
 bool SameWrite(const HistoryEntry& a, const HistoryEntry& b)
 {
     return a.when == b.when && a.program == b.program && a.port == b.port && a.file == b.file
-        && a.refusedFile == b.refusedFile && a.writtenCrc32 == b.writtenCrc32 && a.result == b.result;
+        && a.refusedFile == b.refusedFile && a.writtenCrc32 == b.writtenCrc32 && a.ending == b.ending;
 }
 
 std::string WriteName(const HistoryEntry& entry)
 {
-    if (entry.result == EntryResult::Unrecorded)
+    if (entry.ending == WriteEnding::Unfinished)
         return "a gravação de " + entry.when + " (sem registro)";
     return "a gravação de " + entry.when + " (" + Printable(entry.program) + ", " + Printable(entry.port) + ")";
 }
@@ -249,7 +250,7 @@ std::string UndoRefusalText(const UndoChoice& choice, const std::filesystem::pat
         break;
     case Kind::NoWrite:
         return "O histórico em " + PathText(folder) + " não tem gravação salva deste equipamento ("
-            + Printable(device.Modelo) + ", " + std::string(KeyParameterOf(device.Modelo)->name) + " "
+            + Printable(device.Modelo) + ", " + std::string(KeyOf(device.Modelo)->name) + " "
             + (key ? std::to_string(*key) : "fora do bloco") + ")";
     case Kind::ChangedSince:
         return "O equipamento mudou desde " + WriteName(*choice.write) + " (" + choice.why + ")";
@@ -272,7 +273,7 @@ std::string UndoRefusalText(const UndoChoice& choice, const std::filesystem::pat
     }
     case Kind::SavedNothing:
         return "Não há o que desfazer: " + WriteName(*choice.write) + " não salvou nada ("
-            + EntryResultName(choice.write->result) + "), e o equipamento manteve o que tinha";
+            + HistoryWord(choice.write->ending) + "), e o equipamento manteve o que tinha";
     case Kind::Unrecorded:
         return "Não se sabe o que " + WriteName(*choice.write)
             + " deixou no equipamento: ela não chegou a escrever a sua linha no índice";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial/PortFault.h"
+#include "platform/serial/SerialPortError.h"
 
 #include <string>
 

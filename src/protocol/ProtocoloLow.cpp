@@ -2,7 +2,7 @@
 
 #include "FrameObserver.h"
 #include "WireFormat.h"
-#include "platform/serial/SerialDevice.h"
+#include "platform/serial/SerialPort.h"
 
 #include <vector>
 

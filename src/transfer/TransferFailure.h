@@ -2,7 +2,7 @@
 
 #include "DeviceIdentity.h"
 #include "TransferStep.h"
-#include "platform/serial/PortFault.h"
+#include "platform/serial/SerialPortError.h"
 #include "protocol/ExchangeFailure.h"
 
 #include <cstdint>

@@ -8,9 +8,9 @@ WriteOutcome WriteOutcomeOf(const ThreadComunicacao& escrita, RestartResult rein
     desfecho.restart = reinicio;
     desfecho.failure = escrita.Falha;
     if (escrita.Concluido)
-        desfecho.result = WriteResult::Saved;
+        desfecho.ending = EndingOfSaved(reinicio);
     else if (escrita.Falha)
-        desfecho.result = SaveMayHaveHappened(*escrita.Falha) ? WriteResult::MaybeSaved : WriteResult::Failed;
+        desfecho.ending = EndingOfFailure(*escrita.Falha);
     else
         desfecho.note = "a gravação terminou sem concluir nem falhar";
     return desfecho;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/WriteOutcome.h"
+#include "history/WriteEnding.h"
 
 class ThreadComunicacao;
 

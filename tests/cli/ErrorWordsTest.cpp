@@ -2,9 +2,9 @@
 // and Windows' error codes, the system's own text for the rest, and the
 // file errors carrying their number up to kv38t's messages.
 
+#include "messages/FileErrorText.h"
 #include "files/AtomicFile.h"
 #include "files/FileReading.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "messages/SystemErrorWords.h"
 #include "support/TempFolder.h"

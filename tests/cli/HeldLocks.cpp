@@ -1,7 +1,7 @@
 #include "HeldLocks.h"
 
 #include "platform/serial/SerialPort.h"
-#include "platform/serial/posix/LockFileName.h"
+#include "platform/serial/posix/LockFile.h"
 
 #include <cerrno>
 #include <fstream>

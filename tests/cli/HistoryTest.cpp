@@ -74,17 +74,17 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
         std::size_t stopAfter;
         int status;
         const char* program;
-        EntryResult result;
+        WriteEnding ending;
         const char* detail;
     } cases[] = {
-        { "set", { "set", "DeviceID=777" }, std::nullopt, 0, 0, "kv38t set", EntryResult::Saved, "sem reinício" },
+        { "set", { "set", "DeviceID=777" }, std::nullopt, 0, 0, "kv38t set", WriteEnding::Saved, "sem reinício" },
         { "set and restart",
           { "set", "DeviceID=777", "--restart" },
           std::nullopt,
           0,
           0,
           "kv38t set",
-          EntryResult::Saved,
+          WriteEnding::Saved,
           "reiniciado" },
         { "restart unconfirmed",
           { "set", "DeviceID=777", "--restart" },
@@ -92,7 +92,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           3,
           "kv38t set",
-          EntryResult::SavedRestartUnconfirmed,
+          WriteEnding::SavedRestartUnconfirmed,
           "o equipamento não confirmou o reinício" },
         { "a piece unanswered",
           { "set", "DeviceID=777" },
@@ -100,7 +100,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           1,
           "kv38t set",
-          EntryResult::Failed,
+          WriteEnding::Failed,
           "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128" },
         { "the save unanswered",
           { "set", "DeviceID=777" },
@@ -108,7 +108,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           4,
           "kv38t set",
-          EntryResult::MaybeSaved,
+          WriteEnding::MaybeSaved,
           "Erro salvando as configurações! Causa: nenhuma resposta em 500 ms ao pedido de salvar" },
         { "the save's reply garbled",
           { "set", "DeviceID=777" },
@@ -116,7 +116,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           4,
           "kv38t set",
-          EntryResult::MaybeSaved,
+          WriteEnding::MaybeSaved,
           "Erro salvando as configurações! Causa: CRC inválido na resposta ao pedido de salvar" },
         { "stopped after two pieces",
           { "set", "DeviceID=777" },
@@ -124,7 +124,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           9,
           130,
           "kv38t set",
-          EntryResult::Interrupted,
+          WriteEnding::Interrupted,
           "Interrompido durante a gravação (256 de 300 bytes enviados)" },
         { "a verification that finds the old values",
           { "set", "DeviceID=777", "--verify" },
@@ -132,7 +132,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           1,
           "kv38t set",
-          EntryResult::Saved,
+          WriteEnding::Saved,
           "sem reinício; Verificação falhou" },
         { "restore",
           { "restore", "{BACKUP}" },
@@ -140,7 +140,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           0,
           "kv38t restore",
-          EntryResult::Saved,
+          WriteEnding::Saved,
           "sem reinício" },
         { "restore stopped",
           { "restore", "{BACKUP}" },
@@ -148,7 +148,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           9,
           130,
           "kv38t restore",
-          EntryResult::Interrupted,
+          WriteEnding::Interrupted,
           "Interrompido durante a gravação" },
         { "commission",
           { "commission", "{PLAN}" },
@@ -156,7 +156,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           0,
           "kv38t commission",
-          EntryResult::Saved,
+          WriteEnding::Saved,
           "reiniciado" },
         { "commission, a piece unanswered",
           { "commission", "{PLAN}" },
@@ -164,7 +164,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           1,
           "kv38t commission",
-          EntryResult::Failed,
+          WriteEnding::Failed,
           "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128" },
         { "commission, the save's reply garbled",
           { "commission", "{PLAN}" },
@@ -172,7 +172,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
           0,
           1,
           "kv38t commission",
-          EntryResult::MaybeSaved,
+          WriteEnding::MaybeSaved,
           "Erro salvando as configurações! Causa: CRC inválido na resposta ao pedido de salvar" },
     };
     for (const auto& c : cases) {
@@ -197,7 +197,7 @@ TEST(CliHistory, EachWriteKeepsTheBlockItReplacesAndALineWithHowItEnded)
         EXPECT_EQ(entry.port, device.PortPath());
         EXPECT_EQ(entry.identity.Modelo, "KV38T-B");
         EXPECT_EQ(entry.identity.Tamanho, 300u);
-        EXPECT_EQ(entry.result, c.result) << EntryResultName(entry.result);
+        EXPECT_EQ(entry.ending, c.ending) << HistoryWord(entry.ending);
         EXPECT_TRUE(entry.detail.starts_with(c.detail)) << entry.detail;
         EXPECT_EQ(entry.writtenCrc32.size(), 8u);
     }
@@ -263,7 +263,7 @@ TEST(CliUndo, PutsBackTheBlockTheLastSavedWriteReplacedAndKeepsItsOwnWrite)
         const std::vector<HistoryEntry> entries = history.Entries();
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries.back().program, "kv38t undo");
-        EXPECT_EQ(entries.back().result, EntryResult::Saved);
+        EXPECT_EQ(entries.back().ending, WriteEnding::Saved);
 
         // The undo is the last saved write now: undoing it puts its block back.
         ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "undo" }).status, 0);

@@ -5,10 +5,9 @@
 
 #include "DeviceKinds.h"
 #include "PtyDevice.h"
-#include "cli/commission/Plan.h"
-#include "cli/invocation/UsageError.h"
-#include "cli/parameters/Assignments.h"
+#include "commission/Plan.h"
 #include "config/Configuracoes.h"
+#include "parameters/Assignments.h"
 #include "support/ChildProcess.h"
 #include "support/CliRun.h"
 
@@ -29,7 +28,7 @@ std::string Refusal(const std::vector<std::string>& args, std::string_view varia
 {
     try {
         ParseAssignments(args, variant);
-    } catch (const UsageError& e) {
+    } catch (const AssignmentRefused& e) {
         return e.what();
     }
     return "(aceito)";

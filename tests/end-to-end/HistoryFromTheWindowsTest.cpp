@@ -94,24 +94,24 @@ TEST_F(HistoryFromTheWindows, EachWriteKeepsTheBlockTheDeviceHeldAndALineWithHow
         const char* what;
         std::optional<sim::Fault> fault;
         QMessageBox::StandardButton restart;
-        EntryResult result;
+        WriteEnding ending;
         const char* detail;
         int saves;
     } cases[] = {
-        { "saved and restarted", std::nullopt, QMessageBox::Yes, EntryResult::Saved, "reiniciado", 1 },
-        { "saved, no restart", std::nullopt, QMessageBox::No, EntryResult::Saved, "sem reinício", 1 },
+        { "saved and restarted", std::nullopt, QMessageBox::Yes, WriteEnding::Saved, "reiniciado", 1 },
+        { "saved, no restart", std::nullopt, QMessageBox::No, WriteEnding::Saved, "sem reinício", 1 },
         { "restart not confirmed", sim::Fault { sim::FaultKind::NoAnswer, 'X', 1 }, QMessageBox::Yes,
-          EntryResult::SavedRestartUnconfirmed, "o equipamento não confirmou o reinício", 1 },
-        { "a piece unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'W', 2 }, QMessageBox::Yes, EntryResult::Failed,
+          WriteEnding::SavedRestartUnconfirmed, "o equipamento não confirmou o reinício", 1 },
+        { "a piece unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'W', 2 }, QMessageBox::Yes, WriteEnding::Failed,
           "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128", 0 },
         { "the save unanswered", sim::Fault { sim::FaultKind::NoAnswer, 'S', 1 }, QMessageBox::Yes,
-          EntryResult::MaybeSaved,
+          WriteEnding::MaybeSaved,
           "Erro salvando as configurações! Causa: nenhuma resposta em 500 ms ao pedido de salvar", 0 },
         { "the save's reply garbled", sim::Fault { sim::FaultKind::BadCrc, 'S', 1 }, QMessageBox::Yes,
-          EntryResult::MaybeSaved,
+          WriteEnding::MaybeSaved,
           "Erro salvando as configurações! Causa: CRC inválido na resposta ao pedido de salvar", 1 },
         { "the port gone during a piece", sim::Fault { sim::FaultKind::Hangup, 'W', 2 }, QMessageBox::Yes,
-          EntryResult::Failed, "Erro gravando configurações! Causa: a porta falhou: ", 0 },
+          WriteEnding::Failed, "Erro gravando configurações! Causa: a porta falhou: ", 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,12 +130,12 @@ TEST_F(HistoryFromTheWindows, EachWriteKeepsTheBlockTheDeviceHeldAndALineWithHow
         EXPECT_EQ(entry.program, "KV38T2xxConfig");
         EXPECT_EQ(entry.port, frmMain->ComPort.PortName());
         EXPECT_EQ(entry.identity.Modelo, "KV38T-B");
-        EXPECT_EQ(entry.result, c.result) << EntryResultName(entry.result);
+        EXPECT_EQ(entry.ending, c.ending) << HistoryWord(entry.ending);
         EXPECT_TRUE(entry.detail.starts_with(c.detail)) << entry.detail;
         EXPECT_EQ(entry.deviceIdBefore, 1234u);
         // A write that saved nothing left the device its DeviceID; the one
         // it was to write stays among its changes, as planned.
-        EXPECT_EQ(entry.deviceIdAfter, SavedNothing(c.result) ? 1234u : 777u);
+        EXPECT_EQ(entry.deviceIdAfter, SavedNothing(c.ending) ? 1234u : 777u);
         ASSERT_FALSE(entry.changes.empty());
         EXPECT_EQ(entry.changes.front().name, "DeviceID");
         EXPECT_EQ(entry.changes.front().after, 777u);
@@ -155,7 +155,7 @@ TEST_F(HistoryFromTheWindows, APortThatFailsAtTheRestartIsRecordedAfterTheSave)
     });
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries.front().result, EntryResult::Saved);
+    EXPECT_EQ(entries.front().ending, WriteEnding::Saved);
     EXPECT_EQ(entries.front().detail, "a porta falhou durante o pedido de reinício");
 }
 
@@ -176,7 +176,7 @@ TEST_F(HistoryFromTheWindows, AWriteRefusedForTheModelTheDeviceGaveNamesThatMode
     EXPECT_EQ(Sim().SaveCount(), 0);
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries.front().result, EntryResult::Failed);
+    EXPECT_EQ(entries.front().ending, WriteEnding::Failed);
     EXPECT_EQ(entries.front().detail,
               "Equipamento desconhecido! Causa: Modelo informado pelo equipamento: \"KV38T-Z\"");
 }
@@ -204,7 +204,7 @@ TEST_F(HistoryFromTheWindows, AWriteWhoseProgressDialogWasClosedIsRecordedAsItEn
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(history.KeptBlock(entries.front()), held);
-    EXPECT_EQ(entries.front().result, EntryResult::Saved);
+    EXPECT_EQ(entries.front().ending, WriteEnding::Saved);
     EXPECT_EQ(entries.front().detail, "sem reinício");
 }
 
@@ -244,7 +244,7 @@ TEST_F(HistoryFromTheWindows, ALineLeftCutAtTheIndexsEndIsSetAsideAndTold)
                              + (history.Folder() / "historico.csv.cortada").string() + "."));
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries.front().result, EntryResult::Saved);
+    EXPECT_EQ(entries.front().ending, WriteEnding::Saved);
     std::ifstream aside(history.Folder() / "historico.csv.cortada", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>()), cut + "\r\n");
 }

@@ -29,7 +29,7 @@ TEST(HistoryConcurrency, TwoProgramsKeepingTwoHundredWritesEachAtOnceLoseNothing
     for (const HistoryEntry& e : content.entries) {
         files.insert(e.file);
         ++perProgram[e.program];
-        EXPECT_EQ(e.result, EntryResult::Saved);
+        EXPECT_EQ(e.ending, WriteEnding::Saved);
     }
     EXPECT_EQ(files.size(), 400u);
     EXPECT_EQ(perProgram["KV38T2xxConfig"], 200);

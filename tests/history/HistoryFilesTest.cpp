@@ -143,7 +143,7 @@ TEST(HistoryFiles, AKeptBlockThatIsALinkIsNeverRead)
     const std::vector<std::uint8_t> block(300, 7);
     History history = folder.Of();
     KeptWrite kept = history.Keep({ "kv38t set", "COM3" }, { "KV38T-B", "2.01", 1, 300 }, block);
-    kept.Finish(block, { WriteResult::Saved, RestartResult::NotAsked, std::nullopt, "" });
+    kept.Finish(block, { WriteEnding::Saved, RestartResult::NotAsked, std::nullopt, "" });
     const HistoryEntry entry = history.Entries().entries.at(0);
     EXPECT_EQ(history.KeptBlock(entry).block, block);
 

@@ -30,7 +30,7 @@ void ExpectSame(const HistoryEntry& a, const HistoryEntry& b)
         EXPECT_EQ(a.changes[i].before, b.changes[i].before);
         EXPECT_EQ(a.changes[i].after, b.changes[i].after);
     }
-    EXPECT_EQ(a.result, b.result);
+    EXPECT_EQ(a.ending, b.ending);
     EXPECT_EQ(a.detail, b.detail);
     EXPECT_EQ(a.writtenCrc32, b.writtenCrc32);
     EXPECT_EQ(a.file, b.file);
@@ -160,18 +160,18 @@ TEST(HistoryIndex, ChangesAreWrittenForPeopleAndReadBack)
 TEST(HistoryIndex, TheChangesOfAWriteThatSavedNothingAreWrittenAsPlannedAndReadBack)
 {
     const struct {
-        EntryResult result;
+        WriteEnding ending;
         bool planned;
     } cases[] = {
-        { EntryResult::Saved, false },      { EntryResult::SavedRestartUnconfirmed, false },
-        { EntryResult::MaybeSaved, false }, { EntryResult::Failed, true },
-        { EntryResult::Interrupted, true }, { EntryResult::Refused, true },
+        { WriteEnding::Saved, false },      { WriteEnding::SavedRestartUnconfirmed, false },
+        { WriteEnding::MaybeSaved, false }, { WriteEnding::Failed, true },
+        { WriteEnding::Interrupted, true }, { WriteEnding::Refused, true },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(EntryResultName(c.result));
+        SCOPED_TRACE(HistoryWord(c.ending));
         HistoryEntry entry = PlainEntry("2026-12-15 10:30:12", "a.json");
         entry.changes = { { "DeviceID", 1234, 103 }, { "StationAddress", 5, 6 } };
-        entry.result = c.result;
+        entry.ending = c.ending;
         const std::string text = HistoryIndex::ChangesTextOf(entry);
         EXPECT_EQ(text.starts_with("planejado, não salvo: DeviceID 1234\xE2\x86\x92"
                                    "103; "),

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
             after[0] = static_cast<std::uint8_t>(i + 1);
             KeptWrite kept = history.Keep({ argv[2], "COM" + std::to_string(i) }, { "KV38T-B", "2.01", 1, 300 },
                                           before);
-            kept.Finish(after, { WriteResult::Saved, RestartResult::NotAsked, std::nullopt, "" });
+            kept.Finish(after, { WriteEnding::Saved, RestartResult::NotAsked, std::nullopt, "" });
         }
     } catch (const FileError& e) {
         std::cerr << "history-writer: " << e.what() << "\n";

@@ -24,7 +24,7 @@ void FinishSaved(KeptWrite& kept)
 {
     std::vector<std::uint8_t> written(300, 7);
     written[0] = 9;
-    kept.Finish(written, { WriteResult::Saved, RestartResult::NotAsked, std::nullopt, "" });
+    kept.Finish(written, { WriteEnding::Saved, RestartResult::NotAsked, std::nullopt, "" });
 }
 
 }
@@ -130,5 +130,5 @@ TEST(IndexAppend, AKeptWriteSaysWhereItSetACutLineAside)
     EXPECT_EQ(content.notes.unreadable, 0);
     ASSERT_EQ(content.entries.size(), 3u);
     for (const HistoryEntry& e : content.entries)
-        EXPECT_EQ(e.result, EntryResult::Saved) << e.file;
+        EXPECT_EQ(e.ending, WriteEnding::Saved) << e.file;
 }

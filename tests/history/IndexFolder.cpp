@@ -24,7 +24,7 @@ HistoryEntry EntryWith(std::string program, std::string port, std::string versio
     e.deviceIdBefore = 1234;
     e.deviceIdAfter = 1240;
     e.changes = { { "DeviceID", 1234, 1240 }, { "Baudrate", 19200, std::nullopt } };
-    e.result = EntryResult::SavedRestartUnconfirmed;
+    e.ending = WriteEnding::SavedRestartUnconfirmed;
     e.detail = std::move(detail);
     e.writtenCrc32 = "0a1b2c3d";
     e.file = "2026-12-15_103012_KV38T-B_DeviceID1234.json";
@@ -41,7 +41,7 @@ HistoryEntry PlainEntry(const std::string& when, const std::string& file)
     e.deviceIdBefore = 1234;
     e.deviceIdAfter = 1240;
     e.changes = { { "DeviceID", 1234, 1240 } };
-    e.result = EntryResult::Saved;
+    e.ending = WriteEnding::Saved;
     e.detail = "reiniciado";
     e.writtenCrc32 = "0a1b2c3d";
     e.file = file;

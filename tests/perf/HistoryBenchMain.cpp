@@ -42,7 +42,7 @@ HistoryEntry Write(int i, int entries, std::time_t now)
     e.deviceIdBefore = 1234;
     e.deviceIdAfter = 1000 + i % 500;
     e.changes = { { "DeviceID", 1234, 1000 + i % 500 }, { "StationAddress", 5, i % 127 } };
-    e.result = EntryResult::Saved;
+    e.ending = WriteEnding::Saved;
     e.detail = "reiniciado";
     e.writtenCrc32 = "0a1b2c3d";
     e.file = LocalTimeText(when, "%Y-%m-%d_%H%M%S") + "_KV38T-B_DeviceID" + std::to_string(i) + ".json";
@@ -129,7 +129,7 @@ std::string KeepOneWrite(const std::filesystem::path& folder)
     const auto start = Clock::now();
     const std::clock_t cpu = std::clock();
     KeptWrite kept = history.Keep({ "kv38t set", "/dev/ttyUSB0" }, { "KV38T-B", "2.01", 1, 300 }, block);
-    kept.Finish(block, { WriteResult::Saved, RestartResult::NotAsked, std::nullopt, "" });
+    kept.Finish(block, { WriteEnding::Saved, RestartResult::NotAsked, std::nullopt, "" });
     return Format("%.3f s", std::chrono::duration<double>(Clock::now() - start).count()) + ", CPU "
         + Format("%.3f s", static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
 }

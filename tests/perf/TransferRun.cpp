@@ -1,7 +1,7 @@
 #include "TransferRun.h"
 
 #include "LineTime.h"
-#include "platform/serial/SerialTimeouts.h"
+#include "platform/serial/SerialPort.h"
 #include "support/ToolConnection.h"
 #include "support/WorkerRuns.h"
 

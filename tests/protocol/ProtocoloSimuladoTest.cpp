@@ -1,7 +1,7 @@
 // The command set against the simulated device over a real pseudo-terminal.
 
 #include "LineTime.h"
-#include "platform/serial/SerialTimeouts.h"
+#include "platform/serial/SerialPort.h"
 #include "support/FiveExchanges.h"
 #include "support/SimulatedConnection.h"
 

@@ -2,9 +2,9 @@
 // RTS, against a line that records each step. Pseudo-terminals have no RTS,
 // so this is where the order is seen.
 
-#include "platform/serial/posix/DirectedWrite.h"
+#include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
-#include "platform/serial/SerialTimeouts.h"
+#include "platform/serial/posix/Rs485Direction.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
-#include "platform/serial/posix/DevicePath.h"
+#include "platform/serial/posix/OpenPort.h"
 #include "support/OrdinaryUser.h"
 #include "support/PortCalls.h"
 #include "support/PtyPair.h"

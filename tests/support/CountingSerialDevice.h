@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial/SerialDevice.h"
+#include "platform/serial/SerialPort.h"
 
 #include <chrono>
 #include <cstddef>

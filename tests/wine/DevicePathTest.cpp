@@ -1,4 +1,4 @@
-#include "DevicePath.h"
+#include "OpenPort.h"
 
 #include <gtest/gtest.h>
 

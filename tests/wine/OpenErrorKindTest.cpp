@@ -1,4 +1,4 @@
-#include "platform/serial/OpenErrorKind.h"
+#include "platform/serial/SerialPortError.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // outright, so a driver that takes it without applying it is seen here only.
 
 #include "Rs485Direction.h"
-#include "CommControl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the settings it gives the port and gives back.
 
 #include "LineCues.h"
-#include "LineSettings.h"
+#include "OpenPort.h"
 #include "RunningUnderWine.h"
 #include "TestPort.h"
 #include "platform/serial/SerialPort.h"

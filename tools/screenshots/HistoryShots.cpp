@@ -25,7 +25,7 @@ struct Write {
     const char* model;
     std::function<void(Configuracao&)> before;
     std::function<void(Configuracao&)> after;
-    EntryResult result;
+    WriteEnding ending;
     const char* detail;
 };
 
@@ -61,9 +61,9 @@ void Keep(const std::filesystem::path& folder, const std::vector<Write>& writes)
         entry.identity = identity;
         const auto was = DecodeParameters(w.model, 1, before);
         const auto is = DecodeParameters(w.model, 1, after);
-        entry.result = w.result;
+        entry.ending = w.ending;
         entry.deviceIdBefore = ValueOf(was, FindParameter("DeviceID"));
-        entry.deviceIdAfter = SavedNothing(w.result) ? entry.deviceIdBefore : ValueOf(is, FindParameter("DeviceID"));
+        entry.deviceIdAfter = SavedNothing(w.ending) ? entry.deviceIdBefore : ValueOf(is, FindParameter("DeviceID"));
         entry.changes = ChangesBetween(was, is);
         entry.detail = w.detail;
         entry.writtenCrc32 = BlockCrc32Text(after);
@@ -78,16 +78,16 @@ void KeepAMorning(const std::filesystem::path& folder)
     Keep(folder,
          {
              { "2026-12-15 09:12:40", "2026-12-15_091240_KV38T-B_DeviceID4194303.json", "kv38t commission", "COM4",
-               "KV38T-B", id(4194303), id(101), EntryResult::Saved, "reiniciado" },
+               "KV38T-B", id(4194303), id(101), WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 09:13:55", "2026-12-15_091355_KV38T-B_DeviceID4194303.json", "kv38t commission", "COM4",
-               "KV38T-B", id(4194303), id(102), EntryResult::Saved, "reiniciado" },
+               "KV38T-B", id(4194303), id(102), WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 10:30:12", "2026-12-15_103012_KV38T-B_DeviceID1234.json", "KV38T2xxConfig", "COM3",
                "KV38T-B", id(1234),
                [](Configuracao& c) {
                    c.DeviceID = 103;
                    c.StationAddress = 6;
                },
-               EntryResult::Saved, "reiniciado" },
+               WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 10:41:07", "2026-12-15_104107_KV38T-B_DeviceID103.json", "kv38t set", "COM3", "KV38T-B",
                [](Configuracao& c) {
                    c.DeviceID = 103;
@@ -97,7 +97,7 @@ void KeepAMorning(const std::filesystem::path& folder)
                    c.DeviceID = 103;
                    c.StationAddress = 9;
                },
-               EntryResult::Saved, "sem reinício" },
+               WriteEnding::Saved, "sem reinício" },
              { "2026-12-15 10:52:40", "2026-12-15_105240_KV38T-B_DeviceID103.json", "KV38T2xxHistorico desfazer",
                "COM3", "KV38T-B",
                [](Configuracao& c) {
@@ -108,9 +108,9 @@ void KeepAMorning(const std::filesystem::path& folder)
                    c.DeviceID = 103;
                    c.StationAddress = 6;
                },
-               EntryResult::Saved, "reiniciado" },
+               WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 10:58:20", "2026-12-15_105820_KV38T-B_DeviceID102.json", "kv38t set", "COM4", "KV38T-B",
-               id(102), id(104), EntryResult::Failed,
+               id(102), id(104), WriteEnding::Failed,
                "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128" },
              { "2026-12-15 11:05:02", "2026-12-15_110502_KV38T-M_EnderecoModbus17.json", "KV38T2xxConfig", "COM5",
                "KV38T-M", [](Configuracao&) {},
@@ -118,8 +118,8 @@ void KeepAMorning(const std::filesystem::path& folder)
                    c.EnderecoModbus = 18;
                    c.BaudrateModbus = 38400;
                },
-               EntryResult::Saved, "reiniciado" },
-             { nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, EntryResult::Saved, nullptr },
+               WriteEnding::Saved, "reiniciado" },
+             { nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, WriteEnding::Saved, nullptr },
              { "2026-12-15 11:20:31", "2026-12-15_112031_KV38T-B_DeviceID103.json", "kv38t set", "COM3", "KV38T-B",
                [](Configuracao& c) {
                    c.DeviceID = 103;
@@ -130,7 +130,7 @@ void KeepAMorning(const std::filesystem::path& folder)
                    c.StationAddress = 7;
                    c.Baudrate = 19200;
                },
-               EntryResult::Saved, "sem reinício" },
+               WriteEnding::Saved, "sem reinício" },
          });
 }
 

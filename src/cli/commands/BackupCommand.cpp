@@ -4,10 +4,10 @@
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
+#include "messages/FileErrorText.h"
 #include "files/AtomicFile.h"
 #include "files/BackupFile.h"
 #include "files/FilePaths.h"
-#include "history/FileErrorText.h"
 #include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 
@@ -51,8 +51,7 @@ std::optional<DeviceRun::Refusal> TooLargeToRestore(const DeviceIdentity& identi
         return std::nullopt;
     return DeviceRun::Refusal { "O bloco de configuração do equipamento (" + std::to_string(identity.Tamanho)
                                     + " bytes) passa do maior que o kv38t guarda em backup ("
-                                    + std::to_string(BackupBlockLimit) + " bytes); nenhum arquivo foi escrito.",
-                                ExitStatus::Failure };
+                                    + std::to_string(BackupBlockLimit) + " bytes); nenhum arquivo foi escrito." };
 }
 
 }
@@ -63,12 +62,12 @@ int RunBackup(const Invocation& invocation, CliEnvironment& env)
     const fs::path path = PathFromUtf8(name);
     CheckTarget(path, name, invocation.force, env);
 
-    DeviceRun run(invocation, env);
+    DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
     run.SetStopNote("nenhum arquivo foi escrito");
     Backup backup;
     backup.block = run.Read(TooLargeToRestore);
     backup.identity = run.Identity();
-    run.StopHere(StopPoint::Step::WritingFile);
+    run.StopHere(StopPoint::Own::WritingFile);
     run.Close();
     try {
         if (const auto unsynced = WriteFileAtomically(path, BackupText(backup), invocation.force))

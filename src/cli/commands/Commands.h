@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/invocation/CliEnvironment.h"
+#include "cli/device/DeviceRun.h"
 #include "cli/invocation/Invocation.h"
 
 // The commands; each returns the exit status, or raises RunEnded or
@@ -15,3 +16,9 @@ int RunRestart(const Invocation& invocation, CliEnvironment& env);
 int RunCommission(const Invocation& invocation, CliEnvironment& env);
 int RunHistory(const Invocation& invocation, CliEnvironment& env);
 int RunUndo(const Invocation& invocation, CliEnvironment& env);
+
+// The device on the command's port, as the command line asks for it.
+inline DeviceRun::Options RunOptions(const Invocation& invocation)
+{
+    return { invocation.json, invocation.trace, invocation.portByDefault };
+}

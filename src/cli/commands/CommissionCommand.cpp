@@ -1,20 +1,22 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/commission/Commissioning.h"
-#include "cli/commission/Plan.h"
-#include "cli/commission/ReportFile.h"
+#include "cli/commission/CommissionConsole.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
+#include "messages/FileErrorText.h"
+#include "commission/Plan.h"
+#include "commission/ReportFile.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/FileReading.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
 #include "messages/InUseBy.h"
 #include "text/PrintableText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -57,7 +59,7 @@ void RefuseChangedRows(const Plan& plan, const ReportFile& report)
     std::string changed;
     for (const PlanRow& row : plan.rows) {
         const auto earlier = report.EarlierRow(row.row);
-        if (!earlier || !(Done(earlier->result) || MayHoldValues(earlier->result)))
+        if (!earlier || !(Done(earlier->ending) || InDoubt(earlier->ending)))
             continue;
         for (const std::string& difference : earlier->Differences(row))
             changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", "
@@ -93,6 +95,41 @@ void CheckHistory(const Invocation& invocation, CliEnvironment& env)
     }
 }
 
+// The run on the console, its report rewritten with one line per device
+// once it ends, however it ends. The exit status: 0 when every row is ok, 3
+// when some restart was not confirmed, 1 when some row failed, a port may
+// not be opened or the report could not be written, 130 when stopped.
+int Commission(const Plan& plan, ReportFile& report, const Invocation& invocation, CliEnvironment& env)
+{
+    CommissionOptions options;
+    options.restart = !invocation.noRestart;
+    options.trace = invocation.trace;
+    if (!invocation.noHistory)
+        options.history = HistoryFolderOf(env);
+    options.program = "kv38t commission";
+    options.stopRequested = env.stopRequested;
+    CommissionConsole console(env, plan, invocation.ports, report.Path());
+    const CommissionEnding ending = CommissionRun(plan, report, invocation.ports, options, console).Run();
+    try {
+        report.Finish();
+    } catch (const FileError& e) {
+        console.Tell("Nota: o relatório não pôde ser reescrito com uma linha por equipamento (" + FileErrorText(e)
+                     + "); ele pode ter também a linha em-andamento dos equipamentos desta execução, e vale "
+                       "assim: conta a última linha de cada linha do plano. A próxima execução tenta de novo.");
+    }
+    console.TellEnd(ending);
+    // A report that could not be written failed its port too.
+    if (ending.failed)
+        return ExitStatus::Failure;
+    if (ending.stopped)
+        return ExitStatus::Interrupted;
+    if (!ending.FailedRows().empty())
+        return ExitStatus::Failure;
+    if (std::find(ending.endings.begin(), ending.endings.end(), WriteEnding::SavedRestartUnconfirmed) != ending.endings.end())
+        return ExitStatus::RestartUnconfirmed;
+    return ExitStatus::Ok;
+}
+
 }
 
 int RunCommission(const Invocation& invocation, CliEnvironment& env)
@@ -109,7 +146,7 @@ int RunCommission(const Invocation& invocation, CliEnvironment& env)
             env.Tell("Nota: a última linha do relatório estava cortada (a execução anterior parou no meio dela); ela "
                      "foi posta de lado em "
                      + PathText(*aside) + ".");
-        return Commissioning(plan, report, invocation, env).Run();
+        return Commission(plan, report, invocation, env);
     } catch (const FileInUse& e) {
         InUse(reportPath, e, env);
     } catch (const FileError& e) {

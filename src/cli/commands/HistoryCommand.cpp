@@ -3,10 +3,10 @@
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
+#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/JsonFields.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "history/HistoryListing.h"
 #include "history/HistoryText.h"
@@ -29,7 +29,7 @@ bool Chosen(const HistoryEntry& entry, const Invocation& invocation)
     if (invocation.deviceId && entry.deviceIdBefore != invocation.deviceId
         && entry.deviceIdAfter != invocation.deviceId)
         return false;
-    return invocation.port.empty() || entry.port == invocation.port;
+    return invocation.ports.empty() || entry.port == invocation.ports.front();
 }
 
 nlohmann::ordered_json Number(const std::optional<std::uint32_t>& value)
@@ -50,8 +50,8 @@ nlohmann::ordered_json EntryJson(const HistoryEntry& entry, const std::filesyste
     for (const ParameterChange& c : entry.changes)
         changes.push_back({ { "parameter", c.name }, { "before", Number(c.before) }, { "after", Number(c.after) } });
     object["changes"] = changes;
-    object["changesPlanned"] = SavedNothing(entry.result);
-    object["result"] = EntryResultName(entry.result);
+    object["changesPlanned"] = SavedNothing(entry.ending);
+    object["result"] = HistoryWord(entry.ending);
     object["detail"] = entry.detail;
     object["writtenCrc32"] = entry.writtenCrc32;
     object["file"] = entry.refusedFile ? nlohmann::ordered_json(nullptr)
@@ -95,13 +95,13 @@ std::string EntryLines(const HistoryEntry& entry, const std::filesystem::path& f
     // A write that saved nothing left the device its DeviceID; the one it
     // was to write is among its changes, as planned.
     const auto& before = entry.deviceIdBefore;
-    const auto& after = SavedNothing(entry.result) ? entry.deviceIdBefore : entry.deviceIdAfter;
+    const auto& after = SavedNothing(entry.ending) ? entry.deviceIdBefore : entry.deviceIdAfter;
     if (before || after) {
         line += "  DeviceID " + (before ? std::to_string(*before) : "?");
         if (after != before)
             line += "\xE2\x86\x92" + (after ? std::to_string(*after) : "?");
     }
-    line += "  " + std::string(EntryResultName(entry.result));
+    line += "  " + std::string(HistoryWord(entry.ending));
     if (!entry.detail.empty())
         line += " (" + Printable(entry.detail) + ")";
     line += "\n";

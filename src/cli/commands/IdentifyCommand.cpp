@@ -8,9 +8,9 @@ int RunIdentify(const Invocation& invocation, CliEnvironment& env)
 {
     DeviceIdentity identity;
     {
-        DeviceRun run(invocation, env);
+        DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
         identity = run.Identify();
     }
-    PrintIdentity(env.out, invocation.port, identity, invocation.json);
+    PrintIdentity(env.out, invocation.ports.front(), identity, invocation.json);
     return ExitStatus::Ok;
 }

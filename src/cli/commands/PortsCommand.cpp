@@ -1,10 +1,11 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/device/PortProbe.h"
-#include "cli/device/StopPoint.h"
+#include "device/PortProbe.h"
+#include "device/DeviceWork.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/RunEnded.h"
 #include "cli/invocation/UsageError.h"
+#include "cli/output/ErrorJson.h"
 #include "files/FilePaths.h"
 #include "files/JsonFields.h"
 #include "protocol/FrameTrace.h"
@@ -41,15 +42,17 @@ nlohmann::ordered_json PortJson(const PortProbe& probe)
         object["status"] = probe.status;
     if (!probe.hint.empty())
         object["hint"] = probe.hint;
-    if (!probe.failure.empty())
-        object["failure"] = probe.failure;
+    if (probe.portError)
+        object["failure"] = PortFailureName;
+    else if (probe.failure)
+        object["failure"] = FailureName(*probe.failure);
     return object;
 }
 
 [[noreturn]] void Interrupted(const std::string& port, CliEnvironment& env)
 {
     StopPoint point;
-    point.step = StopPoint::Step::Probing;
+    point.step = StopPoint::Own::Probing;
     point.port = Printable(port);
     env.Tell(point.Describe());
     throw RunEnded(ExitStatus::Interrupted);

@@ -5,7 +5,7 @@
 
 int RunRestart(const Invocation& invocation, CliEnvironment& env)
 {
-    DeviceRun run(invocation, env);
+    DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
     run.Identify();
     run.Restart();
     return ExitStatus::Ok;

@@ -1,19 +1,18 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/device/BlockVerification.h"
 #include "cli/device/DeviceRun.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/device/WriteChanges.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
 #include "cli/invocation/UsageError.h"
-#include "cli/parameters/Assignments.h"
 #include "files/BackupFile.h"
 #include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/KindDifferences.h"
 #include "messages/SystemErrorWords.h"
+#include "parameters/Assignments.h"
 #include "text/PrintableText.h"
 
 #include <stdexcept>
@@ -27,7 +26,7 @@ DeviceRun::Check SameKind(const Backup& backup)
         const std::string misfit = BackupMisfitText(device, backup.identity);
         if (misfit.empty())
             return std::nullopt;
-        return DeviceRun::Refusal { misfit + "; nada foi gravado.", ExitStatus::Failure };
+        return DeviceRun::Refusal { misfit + "; nada foi gravado." };
     };
 }
 
@@ -105,15 +104,15 @@ int RunRestore(const Invocation& invocation, CliEnvironment& env)
     const std::string& name = invocation.operands.front();
     const Backup backup = LoadNamed(name, env);
     const std::vector<std::uint8_t> block = BlockToWrite(backup, invocation.operands);
-    DeviceRun run(invocation, env);
+    DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
     // What the device holds now: what the write changes, and the history's.
     const std::vector<std::uint8_t> before = run.Read(SameKind(backup));
-    WriteHistory history(invocation, env, run, "kv38t restore", before);
+    WriteHistory history(env, run, { "kv38t restore", invocation.ports.front() }, before, !invocation.noHistory);
     return history.Around(block, [&] {
         run.Say(WriteChangesLine("Gravando o backup " + Printable(name), run.Identity(), before, block));
         run.Write(block, SameKind(backup));
         if (invocation.verify)
-            VerifyWritten(run, block);
+            run.Verify(block);
         if (run.Identity().Versao != backup.identity.Versao)
             run.Say("Nota: a versão do equipamento (" + Printable(run.Identity().Versao) + ") difere da do backup ("
                     + Printable(backup.identity.Versao) + ").");

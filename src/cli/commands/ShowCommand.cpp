@@ -10,11 +10,11 @@ int RunShow(const Invocation& invocation, CliEnvironment& env)
     std::vector<std::uint8_t> block;
     DeviceIdentity identity;
     {
-        DeviceRun run(invocation, env);
+        DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
         block = run.Read();
         identity = run.Identity();
     }
-    PrintParameters(env.out, invocation.port, identity, DecodeParameters(identity.Modelo, identity.VersaoConfig, block),
+    PrintParameters(env.out, invocation.ports.front(), identity, DecodeParameters(identity.Modelo, identity.VersaoConfig, block),
                     invocation.json);
     return ExitStatus::Ok;
 }

@@ -1,17 +1,15 @@
 #include "cli/commands/Commands.h"
 
-#include "cli/device/BlockVerification.h"
-#include "cli/device/DeviceChecks.h"
 #include "cli/device/DeviceRun.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/device/WriteHistory.h"
 #include "cli/invocation/ExitStatus.h"
+#include "config/ParameterValue.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "history/DeviceKey.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "history/UndoChoice.h"
+#include "messages/FileErrorText.h"
 #include "text/PrintableText.h"
 
 namespace {
@@ -21,17 +19,18 @@ namespace {
 std::string NextStep(const Invocation& invocation, const DeviceIdentity& identity, std::optional<std::uint32_t> key)
 {
     // history --device takes a DeviceID the dialog allows.
-    const Parameter* keyParameter = KeyParameterOf(identity.Modelo);
-    const bool byDeviceId = keyParameter->field == Campo::DeviceID && key && keyParameter->Allows(*key);
+    const Parameter* keyParameter = KeyOf(identity.Modelo);
+    const bool byDeviceId = keyParameter->indexed && key && keyParameter->Allows(*key);
     return "Veja as gravações com kv38t history" + (byDeviceId ? " --device " + std::to_string(*key) : std::string())
-        + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.port) + " restore ARQUIVO.";
+        + " e grave o arquivo da gravação certa com kv38t -p " + Printable(invocation.ports.front())
+        + " restore ARQUIVO.";
 }
 
 }
 
 int RunUndo(const Invocation& invocation, CliEnvironment& env)
 {
-    DeviceRun run(invocation, env);
+    DeviceRun run(invocation.ports.front(), RunOptions(invocation), env);
     const std::vector<std::uint8_t> current = run.Read();
     const DeviceIdentity identity = run.Identity();
     UndoChoice choice;
@@ -58,11 +57,11 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
     const std::vector<std::uint8_t>& replaced = choice.replaced.block;
     run.Say("Desfazendo " + WriteName(write)
             + (write.changes.empty() ? "" : ": " + Printable(HistoryIndex::ChangesText(write.changes))) + ".");
-    WriteHistory history(invocation, env, run, "kv38t undo", current);
+    WriteHistory history(env, run, { "kv38t undo", invocation.ports.front() }, current, !invocation.noHistory);
     return history.Around(replaced, [&] {
-        run.Write(replaced, SameDevice(identity));
+        run.Write(replaced, DeviceWork::SameDevice(identity));
         if (invocation.verify)
-            VerifyWritten(run, replaced);
+            run.Verify(replaced);
         if (invocation.restart)
             run.Restart();
     });

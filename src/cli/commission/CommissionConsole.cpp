@@ -1,5 +1,8 @@
 #include "cli/commission/CommissionConsole.h"
 
+#include "files/FilePaths.h"
+#include "messages/FileErrorText.h"
+
 #include "messages/Alternatives.h"
 #include "text/PrintableText.h"
 #include "text/Utf8.h"
@@ -17,6 +20,15 @@ std::string Waited(std::chrono::steady_clock::duration waited)
     if (seconds >= 3600)
         return std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
     return std::to_string(seconds / 60) + ":" + two(seconds % 60);
+}
+
+// "linha 3 (Quadro 2)", "linhas 3 (Quadro 2) e 5 (Quadro 4)".
+std::string RowsText(const Plan& plan, const std::vector<std::size_t>& rows)
+{
+    std::string text = rows.size() == 1 ? "linha " : "linhas ";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == rows.size() ? " e " : ", ") + RowName(plan, rows[i]).substr(6);
+    return text;
 }
 
 // How much the asking line says, from the most to the least.
@@ -102,12 +114,94 @@ std::string RequestLine(const Plan& plan, const Request& request, const std::str
     return Line(plan, request, Form::Long, label, waited);
 }
 
-CommissionConsole::CommissionConsole(CliEnvironment& env, const Plan& plan)
+// One port's part of the console: its progress, and its lines, with its
+// name before them where several ports work.
+class CommissionConsole::PortConsole final : public DeviceWorkView {
+public:
+    PortConsole(CommissionConsole& console, const std::string& port, bool several)
+        : console_(console)
+        , prefix_(several ? Printable(port) + ": " : std::string())
+        , lines_(console, prefix_)
+        , stream_(&lines_)
+        , env_(console.env_.out, several ? stream_ : console.env_.err)
+        , progress_(env_)
+    {
+        env_.errIsTerminal = several ? false : console.env_.errIsTerminal;
+        env_.columns = console.env_.columns;
+    }
+
+    void Step(TransferStep step) override { progress_.Step(step); }
+    void Maximum(int value) override { progress_.Maximum(value); }
+    void Position(int value) override { progress_.Position(value); }
+    void Failed(const TransferFailure& failure) override { progress_.Failed(failure); }
+    void Done() override { progress_.Done(); }
+    void Tell(const std::string& line) override
+    {
+        progress_.ClearLine();
+        console_.Tell(prefix_ + line);
+    }
+
+private:
+    // Whole lines of the port's progress, each given to the console with
+    // the port's name before it.
+    class Lines final : public std::streambuf {
+    public:
+        Lines(CommissionConsole& console, std::string prefix)
+            : console_(console)
+            , prefix_(std::move(prefix))
+        {
+        }
+
+    protected:
+        int_type overflow(int_type c) override
+        {
+            if (c != traits_type::eof())
+                Take(static_cast<char>(c));
+            return traits_type::not_eof(c);
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            for (std::streamsize i = 0; i < n; ++i)
+                Take(s[i]);
+            return n;
+        }
+
+    private:
+        void Take(char c)
+        {
+            if (c != '\n') {
+                line_ += c;
+                return;
+            }
+            console_.Tell(prefix_ + line_);
+            line_.clear();
+        }
+
+        CommissionConsole& console_;
+        std::string prefix_;
+        std::string line_;
+    };
+
+    CommissionConsole& console_;
+    std::string prefix_;
+    Lines lines_;
+    std::ostream stream_;
+    CliEnvironment env_;
+    ConsoleProgress progress_;
+};
+
+CommissionConsole::CommissionConsole(CliEnvironment& env, const Plan& plan, const std::vector<std::string>& ports,
+                                     std::filesystem::path report)
     : env_(env)
     , plan_(plan)
+    , report_(std::move(report))
     , line_(env.err)
 {
+    for (const std::string& port : ports)
+        ports_[port] = std::make_unique<PortConsole>(*this, port, ports.size() > 1);
 }
+
+CommissionConsole::~CommissionConsole() = default;
 
 void CommissionConsole::Tell(const std::string& line)
 {
@@ -118,7 +212,7 @@ void CommissionConsole::Tell(const std::string& line)
     Draw();
 }
 
-void CommissionConsole::Ask(const std::optional<Request>& request)
+void CommissionConsole::Asking(const std::optional<Request>& request)
 {
     const std::lock_guard lock(mutex_);
     asked_ = request;
@@ -132,21 +226,70 @@ void CommissionConsole::Ask(const std::optional<Request>& request)
     Draw();
 }
 
-void CommissionConsole::Tick()
+void CommissionConsole::Looked()
 {
     const std::lock_guard lock(mutex_);
     Draw();
 }
 
-std::string CommissionConsole::Row(std::size_t index) const
+DeviceWorkView& CommissionConsole::Port(const std::string& port)
 {
-    const std::string& label = plan_.rows[index].label;
-    return "linha " + std::to_string(plan_.rows[index].row) + (label.empty() ? "" : " (" + Printable(label) + ")");
+    return *ports_.at(port);
 }
 
-std::string CommissionConsole::RowAtStart(std::size_t index) const
+void CommissionConsole::PortProblem(const std::string& port, const LineSight& sight)
 {
-    return "L" + Row(index).substr(1);
+    Tell(Printable(port) + ": " + sight.text
+         + (sight.portError == PortErrorKind::NoPermission ? "" : "; tentando de novo a cada segundo."));
+}
+
+void CommissionConsole::RowChanged(const RowState& state)
+{
+    if (state.phase == RowState::Phase::Skipped)
+        Tell(RowNameAtStart(plan_, state.row) + ": já feita (" + ReportWord(*state.ending)
+             + " no relatório); pulada.");
+}
+
+void CommissionConsole::ReportNotWritten(const std::string& port, std::size_t row, const FileError& error,
+                                         ReportLoss loss)
+{
+    std::string line = "kv38t: o relatório " + PathText(report_) + " não pode ser escrito ("
+        + FileErrorText(error) + ")";
+    switch (loss) {
+    case ReportLoss::BeforeTheDevice:
+        line += "; a " + RowName(plan_, row) + " não foi gravada no equipamento.";
+        break;
+    case ReportLoss::DeviceWritten:
+        line += ". O equipamento da " + RowName(plan_, row) + " foi gravado com " + ValuesText(plan_.rows[row])
+            + " e não ficou registrado; a próxima execução o confere como dessa linha.";
+        break;
+    case ReportLoss::NothingSaved:
+        line += ". A " + RowName(plan_, row) + " não foi salva no equipamento.";
+        break;
+    }
+    Port(port).Tell(line + " A execução para aqui.");
+}
+
+void CommissionConsole::TellEnd(const CommissionEnding& ending)
+{
+    const std::vector<std::size_t> failedRows = ending.FailedRows();
+    if (!ending.stopped && !ending.failed)
+        Tell("Plano concluído: " + std::to_string(ending.endings.size()) + " equipamento(s), "
+             + std::to_string(failedRows.size()) + " com falha.");
+    if (!failedRows.empty())
+        Tell("Com falha: " + RowsText(plan_, failedRows) + ".");
+    std::vector<std::size_t> aside;
+    std::copy_if(failedRows.begin(), failedRows.end(), std::back_inserter(aside),
+                 [&](std::size_t i) { return InDoubt(*ending.endings[i]); });
+    if (aside.size() == 1)
+        Tell("Guarde à parte o equipamento da " + RowsText(plan_, aside)
+             + ": ele pode ter os valores dela; conecte-o na próxima execução, que o confere.");
+    else if (!aside.empty())
+        Tell("Guarde à parte os equipamentos das " + RowsText(plan_, aside)
+             + ": eles podem ter os valores delas; conecte-os na próxima execução, que os confere.");
+    Tell("Relatório: " + PathText(report_));
+    if (ending.stopped || ending.failed)
+        Tell("Rode o mesmo comando para continuar: as linhas feitas são puladas.");
 }
 
 void CommissionConsole::Draw()
@@ -179,36 +322,4 @@ void CommissionConsole::Draw()
     if (line != drawn_)
         line_.Draw(line);
     drawn_ = line;
-}
-
-PortLines::PortLines(CommissionConsole& console, std::string name)
-    : console_(console)
-    , name_(std::move(name))
-{
-}
-
-PortLines::int_type PortLines::overflow(int_type c)
-{
-    if (c != traits_type::eof())
-        Take(static_cast<char>(c));
-    return traits_type::not_eof(c);
-}
-
-std::streamsize PortLines::xsputn(const char* s, std::streamsize n)
-{
-    for (std::streamsize i = 0; i < n; ++i)
-        Take(s[i]);
-    return n;
-}
-
-void PortLines::Take(char c)
-{
-    if (c != '\n') {
-        line_ += c;
-        return;
-    }
-    // A line that names the port already (the port's own failure to open,
-    // told as set tells it) is not named twice.
-    console_.Tell(line_.starts_with(name_ + ": ") ? line_ : name_ + ": " + line_);
-    line_.clear();
 }

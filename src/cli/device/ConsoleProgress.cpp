@@ -13,7 +13,6 @@ ConsoleProgress::ConsoleProgress(CliEnvironment& env)
 
 void ConsoleProgress::Step(TransferStep step)
 {
-    step_ = step;
     Show(StatusText(step));
 }
 

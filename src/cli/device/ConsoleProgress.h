@@ -2,15 +2,16 @@
 
 #include "cli/device/LineInPlace.h"
 #include "cli/invocation/CliEnvironment.h"
-#include "transfer/TransferProgress.h"
+#include "device/DeviceWork.h"
 
 #include <string>
 #include <string_view>
 
-// A transfer's progress on standard error, in the tool's Portuguese: on a
+// A device's work on standard error, in the tool's Portuguese: on a
 // terminal the status and a bar on one line redrawn in place, elsewhere each
-// status on a line of its own. A failed step's text stays.
-class ConsoleProgress final : public TransferProgress {
+// status on a line of its own; what the work tells, each on a line of its
+// own. A failed step's text stays.
+class ConsoleProgress final : public DeviceWorkView {
 public:
     explicit ConsoleProgress(CliEnvironment& env);
 
@@ -19,6 +20,7 @@ public:
     void Position(int value) override;
     void Failed(const TransferFailure& failure) override;
     void Done() override {}
+    void Tell(const std::string& line) override { Say(line); }
 
     // Removes the line drawn in place, so that what follows starts clean.
     void ClearLine();
@@ -28,16 +30,11 @@ public:
     // line drawn in place comes back below it.
     void Interject(const std::string& text);
 
-    TransferStep LastStep() const { return step_; }
-    int PositionReached() const { return position_; }
-    int MaximumReported() const { return maximum_; }
-
 private:
     void Show(std::string_view status);
     void Draw();
 
     CliEnvironment& env_;
-    TransferStep step_ = TransferStep::Identifying;
     std::string status_;
     int position_ = 0;
     int maximum_ = 0;

@@ -1,8 +1,8 @@
 #include "cli/device/HistoryPlace.h"
 
+#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "history/FileErrorText.h"
 #include "history/HistoryFolder.h"
 
 std::filesystem::path HistoryFolderOf(const CliEnvironment& env)

@@ -3,9 +3,9 @@
 #include "cli/device/DeviceRun.h"
 #include "cli/device/HistoryPlace.h"
 #include "cli/invocation/ExitStatus.h"
+#include "messages/FileErrorText.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
 #include "messages/SystemErrorWords.h"
@@ -20,23 +20,18 @@ void TellCutLine(const KeptWrite& kept, DeviceRun& run)
 
 }
 
-WriteHistory::WriteHistory(const Invocation& invocation, CliEnvironment& env, DeviceRun& run, std::string program,
-                           std::span<const std::uint8_t> before)
+WriteHistory::WriteHistory(CliEnvironment& env, DeviceRun& run, const WriteSource& source,
+                           std::span<const std::uint8_t> before, bool keep)
     : env_(env)
     , run_(run)
 {
-    if (invocation.noHistory)
+    if (!keep)
         return;
     try {
         History history(HistoryFolderOf(env));
-        kept_.emplace(history.Keep({ std::move(program), invocation.port }, run.Identity(), before));
+        kept_.emplace(history.Keep(source, run.Identity(), before));
         if (const auto& unsynced = kept_->Unsynced())
-            run.Say("Aviso: " + PathText(kept_->File())
-                    + ": o arquivo foi escrito por inteiro, mas a pasta não pôde "
-                      "ser levada ao disco ("
-                    + SystemErrorWords(*unsynced)
-                    + "); se o sistema cair logo agora, o nome do arquivo pode se "
-                      "perder.");
+            run.Say(UnsyncedText(kept_->File(), *unsynced));
         TellCutLine(*kept_, run);
     } catch (const FileError& e) {
         run.End("O histórico não pode ser escrito em " + HistoryFolderText(env) + ": " + FileErrorText(e)
@@ -61,12 +56,11 @@ bool WriteHistory::Finish(std::span<const std::uint8_t> written)
     if (!kept_)
         return true;
     try {
-        kept_->Finish(written, run_.WriteEnding());
+        kept_->Finish(written, run_.Outcome());
         TellCutLine(*kept_, run_);
         return true;
     } catch (const FileError& e) {
-        run_.Say("O histórico não registrou o fim desta gravação (" + HistoryFolderText(env_) + ": " + FileErrorText(e)
-                 + "); o que o equipamento tinha antes está em " + PathText(kept_->File()) + ".");
+        run_.Say(EndNotRecordedText(HistoryFolderText(env_), FileErrorText(e), kept_->File()));
         return false;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/invocation/CliEnvironment.h"
-#include "cli/invocation/Invocation.h"
+#include "history/History.h"
 #include "history/KeptWrite.h"
 
 #include <cstdint>
@@ -19,9 +19,10 @@ class DeviceRun;
 // --no-history was given.
 class WriteHistory {
 public:
-    // program: "kv38t set", ...; before: the block as read from the device.
-    WriteHistory(const Invocation& invocation, CliEnvironment& env, DeviceRun& run, std::string program,
-                 std::span<const std::uint8_t> before);
+    // source: "kv38t set" and the port; before: the block as read from the
+    // device; keep false (--no-history): nothing is kept.
+    WriteHistory(CliEnvironment& env, DeviceRun& run, const WriteSource& source, std::span<const std::uint8_t> before,
+                 bool keep);
 
     // Runs the write (the write, its verification, its restart) and adds its
     // line, also when it ends early, which it then goes on doing. Returns

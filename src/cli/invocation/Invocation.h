@@ -11,11 +11,11 @@ struct CommandSpec;
 struct Invocation {
     // Null until the command line names one.
     const CommandSpec* command = nullptr;
-    // The port the command works on; empty: the platform's default.
-    std::string port;
-    // Every port -p gave, in their order; commission works on them all.
+    // Every port -p gave, in their order; a command that works on one port
+    // works on the first, commission on them all. Before the command runs,
+    // the platform's default where none was given.
     std::vector<std::string> ports;
-    // No -p was given: port is the platform's default.
+    // No -p was given: the port is the platform's default.
     bool portByDefault = false;
     // The command's own arguments: NAME=VALUE pairs, or the file (for
     // restore, followed by NAME=VALUE pairs to change in its block).

@@ -1,7 +1,7 @@
 #include "cli/output/ResultOutput.h"
 
-#include "cli/parameters/ParameterText.h"
 #include "files/JsonFields.h"
+#include "parameters/ParameterNames.h"
 #include "text/PrintableText.h"
 
 namespace {

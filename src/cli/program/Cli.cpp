@@ -6,6 +6,8 @@
 #include "cli/program/CommandLine.h"
 #include "cli/program/CommandTable.h"
 #include "cli/program/HelpText.h"
+#include "commission/ReportFile.h"
+#include "parameters/Assignments.h"
 #include "text/PrintableText.h"
 
 namespace {
@@ -13,17 +15,16 @@ namespace {
 int RunCommand(Invocation invocation, CliEnvironment& env)
 {
     const CommandSpec& command = *invocation.command;
-    if (invocation.port.empty() && (command.ports == PortUse::One || command.ports == PortUse::Many)) {
-        invocation.port = env.defaultPort;
-        invocation.ports = { invocation.port };
+    if (invocation.ports.empty() && (command.ports == PortUse::One || command.ports == PortUse::Many)) {
+        invocation.ports = { env.defaultPort };
         invocation.portByDefault = true;
-        env.Tell("Usando a porta padrão " + Printable(invocation.port) + " (nenhuma foi dada com -p PORTA).");
+        env.Tell("Usando a porta padrão " + Printable(env.defaultPort) + " (nenhuma foi dada com -p PORTA).");
     }
     const int status = command.run(invocation, env);
     // A saved configuration takes effect when the device starts again.
     if (status == ExitStatus::Ok && (command.options & OptionBit::Restart) != 0 && !invocation.restart)
         env.Tell("As configurações salvas valem depois que o equipamento reiniciar: kv38t -p "
-                 + Printable(invocation.port) + " restart (ou --restart, na próxima gravação).");
+                 + Printable(invocation.ports.front()) + " restart (ou --restart, na próxima gravação).");
     return status;
 }
 
@@ -62,6 +63,12 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& env)
         env.Tell(std::string("kv38t: ") + e.what());
         if (e.ShowHelpHint())
             env.Tell("Use \"kv38t --help\" para ver os comandos e as opções.");
+        status = ExitStatus::Usage;
+    } catch (const AssignmentRefused& e) {
+        env.Tell(std::string("kv38t: ") + e.what());
+        status = ExitStatus::Usage;
+    } catch (const ReportRefused& e) {
+        env.Tell(std::string("kv38t: ") + e.what());
         status = ExitStatus::Usage;
     } catch (const RunEnded& e) {
         status = e.Status();

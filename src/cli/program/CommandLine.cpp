@@ -233,8 +233,6 @@ Invocation ParseCommandLine(const std::vector<std::string>& args)
     Invocation invocation = reader.Read();
     if (invocation.help || invocation.version)
         return invocation;
-    if (!invocation.ports.empty())
-        invocation.port = invocation.ports.front();
     if (invocation.command == nullptr)
         Refuse("falta o comando: " + CommandNames());
     CheckOptions(*invocation.command, reader.Given());

@@ -199,7 +199,7 @@ std::uint32_t Count(const std::string& text, std::string_view spelling, std::uin
 
 void TakeDevice(Invocation& invocation, const std::string& id, std::string_view spelling)
 {
-    const Parameter& deviceId = *FindParameter("DeviceID");
+    const Parameter& deviceId = IndexedParameter();
     invocation.deviceId = Count(id, spelling, deviceId.min, deviceId.max);
 }
 

@@ -1,8 +1,8 @@
 #include "cli/program/HelpText.h"
 
-#include "cli/parameters/ParameterText.h"
 #include "cli/program/CommandTable.h"
 #include "config/Modelos.h"
+#include "parameters/ParameterNames.h"
 #include "platform/serial/SerialPort.h"
 #include "text/Utf8.h"
 

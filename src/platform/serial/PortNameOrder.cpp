@@ -1,4 +1,4 @@
-#include "PortNameOrder.h"
+#include "SerialPortNames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,12 +1,48 @@
 #pragma once
 
-#include "DirectionMode.h"
-#include "SerialDevice.h"
-#include "SerialTimeouts.h"
-
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+// How the transmitter of a two-wire RS-485 line is switched while the port
+// sends: by the driver itself, by raising RTS around each write, or not at
+// all (a port without modem lines).
+enum class DirectionMode { None, Driver, RtsToggle };
+
+// Fixed timeouts of the serial port component.
+namespace SerialTimeouts {
+using namespace std::chrono_literals;
+
+inline constexpr auto ReadTotal = 500ms;
+inline constexpr auto ReadInterval = 30ms;
+inline constexpr auto WritePerByte = 100ms;
+inline constexpr auto WriteConstant = 1000ms;
+// One byte on the line at 19200 bit/s (start bit, 8 data bits, stop bit),
+// rounded up.
+inline constexpr auto CharacterTime = std::chrono::microseconds(10'000'000 / 19200 + 1);
+}
+
+// The four operations the frame link needs from a serial port. Errors other
+// than timeouts are raised as SerialPortError.
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+
+    // Opens the port for exclusive use with the fixed line settings; does
+    // nothing when it is already open.
+    virtual void Open() = 0;
+    // Aborts pending transfers and releases the port; does nothing when closed.
+    virtual void Close() noexcept = 0;
+    // Blocks until the bytes are transmitted or the write timeout ends it;
+    // returns how many were written.
+    virtual std::size_t Write(const std::uint8_t* data, std::size_t count) = 0;
+    // Blocks until max bytes arrived, 30 ms passed without a further byte
+    // after at least one, or 500 ms passed in all; returns the count (0 on
+    // timeout, which is no error).
+    virtual std::size_t Read(std::uint8_t* buffer, std::size_t max) = 0;
+};
 
 // A serial port with the fixed line settings, exclusive use and RS-485
 // direction control. One class for every system: what an open port is and

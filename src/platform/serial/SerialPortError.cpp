@@ -1,6 +1,5 @@
 #include "SerialPortError.h"
 
-#include "OpenErrorKind.h"
 #include "text/SystemErrorText.h"
 
 namespace {

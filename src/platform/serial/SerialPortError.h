@@ -1,10 +1,47 @@
 #pragma once
 
-#include "PortFault.h"
-
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+// What kind of failure a serial port error is: what a user can do about it
+// differs, whatever the system's own number for it.
+enum class PortErrorKind {
+    // No such port: unplugged, or another name.
+    NotFound,
+    // The user may not open the port.
+    NoPermission,
+    // Another program holds the port.
+    InUse,
+    // The port was used while it was closed.
+    NotOpen,
+    // Anything else the system reports: a port that is no terminal, a
+    // transfer that failed.
+    Failed,
+};
+
+// The program that holds a port through a lock file.
+struct PortHolder {
+    int processId = 0;
+    // The program's name as the system keeps it; empty where it cannot be
+    // read. It comes from another program: not fit for a terminal as it is.
+    std::string program;
+
+    bool operator==(const PortHolder&) const = default;
+};
+
+// What a serial port error means beside its text: its kind, the system's
+// own number for it and, for a port held through a lock file, the holder.
+struct PortFault {
+    PortErrorKind kind = PortErrorKind::Failed;
+    // 0 for a port used while closed.
+    int systemError = 0;
+    std::optional<PortHolder> holder;
+};
+
+// The kind of a system error number met while opening a port; each backend
+// maps its own system's numbers.
+PortErrorKind OpenErrorKind(int systemError);
 
 // The serial port component's error: a port that cannot be opened, a
 // transfer that the operating system reports as failed, or a port used

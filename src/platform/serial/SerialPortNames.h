@@ -20,3 +20,7 @@ struct SerialPortSearch {
 // with hardware behind them and the links to pseudo-terminals; on Windows
 // the plain names ("COM3") of the registry's HARDWARE\DEVICEMAP\SERIALCOMM.
 std::vector<std::string> SerialPortNames(const SerialPortSearch& search = {});
+
+// Port names sorted by name without regard to case, as the window's port
+// picker lists them, each name once.
+std::vector<std::string> InPortNameOrder(std::vector<std::string> names);

@@ -2,9 +2,9 @@
 
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "history/HistoryListing.h"
+#include "messages/FileErrorText.h"
 
 #include <system_error>
 

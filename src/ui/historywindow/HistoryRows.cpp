@@ -1,7 +1,7 @@
 #include "HistoryRows.h"
 
 #include "config/Parameter.h"
-#include "history/DeviceKey.h"
+#include "config/ParameterValue.h"
 #include "history/HistoryFileName.h"
 #include "history/HistoryIndex.h"
 #include "text/PrintableText.h"
@@ -50,7 +50,7 @@ QString EntryText(const HistoryEntry& entry, int column)
     case HistoryTableModel::Changes:
         return Text(HistoryIndex::ChangesTextOf(entry));
     case HistoryTableModel::Result:
-        return QString::fromUtf8(EntryResultName(entry.result));
+        return QString::fromUtf8(HistoryWord(entry.ending));
     }
     return {};
 }
@@ -82,7 +82,7 @@ QString DamagedTip(const DamagedLine& line)
 KeyChange KeyChangeOf(const HistoryEntry& entry)
 {
     KeyChange key;
-    key.parameter = KeyParameterOf(entry.identity.Modelo);
+    key.parameter = KeyOf(entry.identity.Modelo);
     const auto changed = std::find_if(entry.changes.begin(), entry.changes.end(),
                                       [&](const ParameterChange& c) { return c.name == key.parameter->name; });
     if (key.parameter->field == Campo::DeviceID) {
@@ -98,9 +98,9 @@ KeyChange KeyChangeOf(const HistoryEntry& entry)
             key.before = told->key;
     if (changed == entry.changes.end() && key.parameter->field != Campo::DeviceID)
         key.after = key.before;
-    if (SavedNothing(entry.result))
+    if (SavedNothing(entry.ending))
         key.after = key.before;
-    if (entry.result == EntryResult::Unrecorded)
+    if (entry.ending == WriteEnding::Unfinished)
         key.after.reset();
     return key;
 }
@@ -137,7 +137,7 @@ QString RowKey(const HistoryRow& row)
         return QStringLiteral("!") + QString::number(row.damaged->cutLast) + QString::fromStdString(row.damaged->start);
     const HistoryEntry& e = *row.entry;
     return QString::fromStdString(e.when + '\x1F' + e.program + '\x1F' + e.port + '\x1F' + e.file + '\x1F'
-                                  + EntryResultName(e.result));
+                                  + HistoryWord(e.ending));
 }
 
 void HistoryTableModel::SetRows(std::vector<HistoryRow> rows)
@@ -181,11 +181,11 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (row.damaged)
             return QColor(Qt::darkRed);
-        if (SavedNothing(row.entry->result))
+        if (SavedNothing(row.entry->ending))
             return QColor(Qt::darkGray);
         return {};
     case Qt::FontRole:
-        if (row.entry && SavedNothing(row.entry->result))
+        if (row.entry && SavedNothing(row.entry->ending))
             return savedNothingFont_;
         return {};
     case Qt::DecorationRole:

@@ -5,10 +5,10 @@
 #include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "history/FileErrorText.h"
 #include "history/History.h"
 #include "history/IndexFiles.h"
 #include "history/UndoChoice.h"
+#include "messages/FileErrorText.h"
 #include "messages/SystemErrorWords.h"
 #include "text/PrintableText.h"
 #include "ui/FormProgresso.h"
@@ -322,11 +322,11 @@ void HistoryWindow::Selected()
         return;
     }
     const HistoryEntry& entry = *row->entry;
-    QString text = entry.result == EntryResult::Unrecorded
+    QString text = entry.ending == WriteEnding::Unfinished
         ? QStringLiteral("Gravação de ") + Text(entry.when) + QStringLiteral(", sem registro no índice.")
         : QStringLiteral("Gravação de ") + Text(entry.when) + QStringLiteral(" por ") + Text(entry.program)
             + QStringLiteral(" em ") + Text(entry.port) + QStringLiteral(" (") + Text(entry.identity.Modelo)
-            + QStringLiteral("): ") + QString::fromUtf8(EntryResultName(entry.result))
+            + QStringLiteral("): ") + QString::fromUtf8(HistoryWord(entry.ending))
             + (entry.detail.empty() ? QString() : QStringLiteral(", ") + Text(entry.detail)) + u'.';
     const std::string file = entry.refusedFile.value_or(entry.file);
     text += QStringLiteral("\nO que o equipamento tinha antes: ")
@@ -340,9 +340,9 @@ void HistoryWindow::Selected()
     }
     UndoChoice own;
     own.write = entry;
-    if (SavedNothing(entry.result))
+    if (SavedNothing(entry.ending))
         own.kind = UndoChoice::Kind::SavedNothing;
-    else if (entry.result == EntryResult::Unrecorded)
+    else if (entry.ending == WriteEnding::Unfinished)
         own.kind = UndoChoice::Kind::Unrecorded;
     if (own.kind != UndoChoice::Kind::NoWrite)
         text += QStringLiteral("\n") + Text(UndoRefusalText(own, folder_, entry.identity, std::nullopt))

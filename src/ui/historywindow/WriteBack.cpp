@@ -2,11 +2,11 @@
 
 #include "HistoryReading.h"
 #include "PortQuestion.h"
+#include "config/ParameterValue.h"
 #include "files/BackupRefused.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/KindDifferences.h"
-#include "history/DeviceKey.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
 #include "history/IndexFiles.h"
@@ -49,7 +49,7 @@ QString PathOf(const std::filesystem::path& path)
 QString DeviceText(const DeviceIdentity& device, std::span<const std::uint8_t> block)
 {
     const auto key = DeviceKeyIn(device.Modelo, device.VersaoConfig, block);
-    return Text(Printable(device.Modelo) + ", " + std::string(KeyParameterOf(device.Modelo)->label) + " "
+    return Text(Printable(device.Modelo) + ", " + std::string(KeyOf(device.Modelo)->label) + " "
                 + (key ? std::to_string(*key) : "?"));
 }
 
@@ -340,7 +340,7 @@ void WriteBack::Write(DeviceConnection& connection, const HeldByDevice& device, 
     if (escrita.Recusado) {
         const DeviceIdentity now { escrita.Modelo.toStdString(), escrita.Versao.toStdString(), escrita.VersaoConfig,
                                    escrita.Tamanho };
-        outcome.result = WriteResult::Refused;
+        outcome.ending = WriteEnding::Refused;
         outcome.note = "o equipamento mudou entre a leitura e a gravação ("
             + KindDifferences(now, device.identity, "na leitura") + ")";
     }
@@ -352,9 +352,9 @@ void WriteBack::Write(DeviceConnection& connection, const HeldByDevice& device, 
                Text(why + "; nada foi gravado.\n\nConfira a porta e o equipamento ligado nela, e tente de novo."));
         return;
     }
-    const QString how = outcome.result == WriteResult::Saved ? QStringLiteral("gravado e salvo")
-        : outcome.result == WriteResult::MaybeSaved          ? QStringLiteral("talvez salvo")
-                                                             : QStringLiteral("nada foi salvo");
+    const QString how = SaveConfirmed(outcome.ending) ? QStringLiteral("gravado e salvo")
+        : outcome.ending == WriteEnding::MaybeSaved   ? QStringLiteral("talvez salvo")
+                                                      : QStringLiteral("nada foi salvo");
     const std::string detail = OutcomeDetail(outcome);
     said_(title + QStringLiteral(" em ") + lastPort_ + QStringLiteral(": ") + how
           + (detail.empty() ? QString() : QStringLiteral(" (") + Text(Printable(detail)) + u')') + u'.');

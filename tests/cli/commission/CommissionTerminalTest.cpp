@@ -6,7 +6,7 @@
 #include "CommissionFiles.h"
 #include "CommissionLines.h"
 #include "cli/commission/CommissionConsole.h"
-#include "cli/commission/Plan.h"
+#include "commission/Plan.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "text/Utf8.h"
@@ -220,8 +220,8 @@ TEST(CommissionTerminal, OnEightyColumnsTheAskingLineFitsAndNamesEveryPort)
             for (auto at = line.find("/dev/pts/"); at != std::string::npos; at = line.find("/dev/pts/", at + 1)) {
                 const auto end = line.find_first_not_of("0123456789", at + 9);
                 const std::string port = line.substr(at, end - at);
-                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                        [&](const auto& l) { return l->pty.PortPath() == port; }))
+                EXPECT_TRUE(
+                    std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l->pty.PortPath() == port; }))
                     << port << " in " << line;
                 ++named;
             }

@@ -1,7 +1,7 @@
 // Commissioning plans: read as spreadsheets save them, and checked whole
 // before any port is opened, each problem named by its row and column.
 
-#include "cli/commission/Plan.h"
+#include "commission/Plan.h"
 #include "CommissionFiles.h"
 #include "files/CsvTable.h"
 #include "support/CliRun.h"

@@ -2,9 +2,8 @@
 // crash cut, a device's text never breaks a line, and the end of a run
 // leaves one line per device without ever letting the report go.
 
-#include "cli/commission/ReportFile.h"
+#include "commission/ReportFile.h"
 #include "CommissionFiles.h"
-#include "cli/invocation/UsageError.h"
 #include "files/ExclusiveFile.h"
 #include "files/FileError.h"
 #include "support/ChildProcess.h"
@@ -30,7 +29,7 @@ const std::string PlanWithNotes = "label;#obs;DeviceID\n"
                                   "C;\"duas\nlinhas\";103\n";
 
 // A line for the plan's row (2 for its first), as a run adds it.
-ReportRow LineFor(const Plan& plan, int row, RowResult result)
+ReportRow LineFor(const Plan& plan, int row, WriteEnding result)
 {
     const PlanRow& planned = plan.rows.at(static_cast<std::size_t>(row - 2));
     ReportRow line;
@@ -39,12 +38,12 @@ ReportRow LineFor(const Plan& plan, int row, RowResult result)
     line.label = planned.label;
     line.port = "/dev/ttyUSB0";
     line.identity = DeviceIdentity { "KV38T-B", "2.01", 1, 300 };
-    line.result = result;
+    line.ending = result;
     line.notes = planned.notes;
     return line;
 }
 
-using Lines = std::vector<std::pair<int, RowResult>>;
+using Lines = std::vector<std::pair<int, WriteEnding>>;
 
 // The report's text with these lines added, at path.
 std::string ReportOf(const fs::path& path, const Plan& plan, const Lines& lines)
@@ -83,8 +82,9 @@ TEST(CommissionReportFile, ALineCutAnywhereIsSetAsideAndTheWholeLinesAreRead)
 {
     const Plan plan = ReadPlan(PlanWithNotes);
     TempFolder source;
-    const std::string full = ReportOf(source / "r.csv", plan,
-                                      { { 2, RowResult::Ok }, { 3, RowResult::Ok }, { 4, RowResult::InProgress } });
+    const std::string full = ReportOf(
+        source / "r.csv", plan,
+        { { 2, WriteEnding::Saved }, { 3, WriteEnding::Saved }, { 4, WriteEnding::Unfinished } });
     const std::size_t lastLine = full.rfind("2026-12-15 10:00:04");
     const std::size_t lineBreak = full.find("duas\n", lastLine) + 5;
     const struct {
@@ -106,7 +106,7 @@ TEST(CommissionReportFile, ALineCutAnywhereIsSetAsideAndTheWholeLinesAreRead)
         EXPECT_EQ(FileText(*report.CutLineSetAside()), full.substr(lastLine, c.cut - lastLine) + "\n");
         EXPECT_EQ(FileText(path), full.substr(0, lastLine));
         ASSERT_TRUE(report.EarlierRow(3));
-        EXPECT_EQ(report.EarlierRow(3)->result, RowResult::Ok);
+        EXPECT_EQ(report.EarlierRow(3)->ending, WriteEnding::Saved);
         EXPECT_FALSE(report.EarlierRow(4));
     }
 }
@@ -119,13 +119,14 @@ TEST(CommissionReportFile, AQuoteLeftOpenAboveWholeLinesIsRefusedNotSetAside)
     const Plan plan = ReadPlan("label;#obs;DeviceID\nA;perto da escada;101\nB;caixa azul;102\nC;sala 3;103\n");
     TempFolder folder;
     const fs::path path = folder / "plano-relatorio.csv";
-    std::string text = ReportOf(path, plan, { { 2, RowResult::Ok }, { 3, RowResult::Ok }, { 4, RowResult::Ok } });
+    std::string text = ReportOf(path, plan,
+                                { { 2, WriteEnding::Saved }, { 3, WriteEnding::Saved }, { 4, WriteEnding::Saved } });
     text.replace(text.find("perto da escada"), 0, "\"");
     WritePlan(path, text);
     try {
         ReportFile report(path, plan);
         ADD_FAILURE() << "not refused";
-    } catch (const UsageError& e) {
+    } catch (const ReportRefused& e) {
         EXPECT_NE(std::string(e.what()).find("não pode ser lido: linha 2: aspas abertas e não fechadas"),
                   std::string::npos)
             << e.what();
@@ -153,7 +154,7 @@ TEST(CommissionReportFile, ADevicesTextsStayOnTheirLineAndThePlansNotesKeepTheir
         const fs::path path = folder / "plano-relatorio.csv";
         {
             ReportFile report(path, plan);
-            ReportRow line = LineFor(plan, 3, RowResult::Ok);
+            ReportRow line = LineFor(plan, 3, WriteEnding::Saved);
             line.identity->Versao = c.version;
             report.Add(line);
         }
@@ -173,30 +174,30 @@ TEST(CommissionReportFile, ADevicesTextsStayOnTheirLineAndThePlansNotesKeepTheir
 // other line stays, each as it was written, in its place.
 TEST(CommissionReportFile, AFinishedReportHasOneLinePerDeviceAndKeepsEachRowsHistory)
 {
-    using R = RowResult;
+    using R = WriteEnding;
     const struct {
         const char* what;
         Lines lines;
         Lines kept;
     } cases[] = {
         { "devices one after another",
-          { { 2, R::InProgress }, { 2, R::Ok }, { 3, R::InProgress }, { 3, R::Failed } },
-          { { 2, R::Ok }, { 3, R::Failed } } },
+          { { 2, R::Unfinished }, { 2, R::Saved }, { 3, R::Unfinished }, { 3, R::Failed } },
+          { { 2, R::Saved }, { 3, R::Failed } } },
         { "devices on two ports at once",
-          { { 2, R::InProgress }, { 3, R::InProgress }, { 3, R::RestartUnconfirmed }, { 2, R::MaybeSaved } },
-          { { 3, R::RestartUnconfirmed }, { 2, R::MaybeSaved } } },
+          { { 2, R::Unfinished }, { 3, R::Unfinished }, { 3, R::SavedRestartUnconfirmed }, { 2, R::MaybeSaved } },
+          { { 3, R::SavedRestartUnconfirmed }, { 2, R::MaybeSaved } } },
         { "a failed row redone by a rerun",
-          { { 3, R::Failed }, { 3, R::InProgress }, { 3, R::Ok } },
-          { { 3, R::Failed }, { 3, R::Ok } } },
+          { { 3, R::Failed }, { 3, R::Unfinished }, { 3, R::Saved } },
+          { { 3, R::Failed }, { 3, R::Saved } } },
         { "a row a crash left in progress, redone by a rerun",
-          { { 3, R::InProgress }, { 3, R::InProgress }, { 3, R::FailedAfterSave } },
-          { { 3, R::InProgress }, { 3, R::FailedAfterSave } } },
+          { { 3, R::Unfinished }, { 3, R::Unfinished }, { 3, R::SavedThenFailed } },
+          { { 3, R::Unfinished }, { 3, R::SavedThenFailed } } },
         { "a row whose last line is still in progress",
-          { { 2, R::InProgress }, { 2, R::Ok }, { 4, R::InProgress } },
-          { { 2, R::Ok }, { 4, R::InProgress } } },
+          { { 2, R::Unfinished }, { 2, R::Saved }, { 4, R::Unfinished } },
+          { { 2, R::Saved }, { 4, R::Unfinished } } },
         { "a row begun again after its result",
-          { { 2, R::Ok }, { 2, R::InProgress } },
-          { { 2, R::Ok }, { 2, R::InProgress } } },
+          { { 2, R::Saved }, { 2, R::Unfinished } },
+          { { 2, R::Saved }, { 2, R::Unfinished } } },
     };
     const Plan plan = ReadPlan(PlanWithNotes);
     for (const auto& c : cases) {
@@ -219,7 +220,7 @@ TEST(CommissionReportFile, NothingToLeaveOutWritesNothing)
     const Plan plan = ReadPlan(PlanWithNotes);
     TempFolder folder;
     const fs::path path = folder / "plano-relatorio.csv";
-    const std::string text = ReportOf(path, plan, { { 2, RowResult::Ok }, { 3, RowResult::InProgress } });
+    const std::string text = ReportOf(path, plan, { { 2, WriteEnding::Saved }, { 3, WriteEnding::Unfinished } });
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     ReportFile(path, plan).Finish();
@@ -253,8 +254,8 @@ TEST(CommissionReportFile, NoSecondRunGetsTheReportWhileItIsRewritten)
         }
     });
     for (int i = 0; i < 50; ++i) {
-        report.Add(LineFor(plan, 2 + i % 3, RowResult::InProgress));
-        report.Add(LineFor(plan, 2 + i % 3, RowResult::Failed));
+        report.Add(LineFor(plan, 2 + i % 3, WriteEnding::Unfinished));
+        report.Add(LineFor(plan, 2 + i % 3, WriteEnding::Failed));
         report.Finish();
     }
     done = true;
@@ -273,7 +274,7 @@ TEST(CommissionReportFile, TheRewrittenReportKeepsItsPermissionsAndItsLink)
     TempFolder folder;
     fs::create_directory(folder / "obra");
     const fs::path kept = folder / "obra" / "relatorio.csv";
-    ReportOf(kept, plan, { { 2, RowResult::InProgress }, { 2, RowResult::Ok } });
+    ReportOf(kept, plan, { { 2, WriteEnding::Unfinished }, { 2, WriteEnding::Saved } });
     fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const fs::path link = folder / "plano-relatorio.csv";
     fs::create_symlink(kept, link);
@@ -291,7 +292,7 @@ TEST(CommissionReportFile, ARewriteTheDiskCannotTakeLeavesTheReportAsItWasAndHel
     TempFolder folder;
     const fs::path path = folder / "plano-relatorio.csv";
     const std::string before = ReportOf(
-        path, plan, { { 2, RowResult::InProgress }, { 2, RowResult::Ok }, { 3, RowResult::InProgress } });
+        path, plan, { { 2, WriteEnding::Unfinished }, { 2, WriteEnding::Saved }, { 3, WriteEnding::Unfinished } });
     ReportFile report(path, plan);
     {
         FileSizeLimit disk;
@@ -301,7 +302,7 @@ TEST(CommissionReportFile, ARewriteTheDiskCannotTakeLeavesTheReportAsItWasAndHel
     EXPECT_EQ(FileText(path), before);
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string> { "plano-relatorio.csv" }));
     EXPECT_THROW(ExclusiveFile { path }, FileInUse);
-    report.Add(LineFor(plan, 3, RowResult::Ok));
+    report.Add(LineFor(plan, 3, WriteEnding::Saved));
     report.Finish();
     EXPECT_EQ(RowsAndResults(path),
               (std::vector<std::pair<std::string, std::string>> { { "2", "ok" }, { "3", "ok" } }));
@@ -315,7 +316,7 @@ TEST(CommissionReportFile, APlanSeparatedByTabsGetsAReportSeparatedBySemicolons)
     ASSERT_EQ(plan.separator, '\t');
     TempFolder folder;
     const fs::path path = folder / "plano-relatorio.csv";
-    ReportOf(path, plan, { { 2, RowResult::Ok } });
+    ReportOf(path, plan, { { 2, WriteEnding::Saved } });
     EXPECT_TRUE(FileText(path).starts_with("\xEF\xBB\xBFquando;linha;label;segment;porta;")) << FileText(path);
     const auto lines = ReportLines(path);
     ASSERT_EQ(lines.size(), 1u);

@@ -91,7 +91,7 @@ TEST_F(HistoryFiles, ABackupIsWrittenBackByRestoresChecksAndKept)
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.back().program, "KV38T2xxHistorico restaurar");
-    EXPECT_EQ(entries.back().result, EntryResult::Saved);
+    EXPECT_EQ(entries.back().ending, WriteEnding::Saved);
     EXPECT_EQ(entries.back().detail, "sem reinício");
 }
 

@@ -61,11 +61,11 @@ void KeepWrite(const std::filesystem::path& folder, const char* program, const c
         kept.Finish(Block(change), *outcome);
 }
 
-WriteOutcome Ending(WriteResult result, RestartResult restart = RestartResult::NotAsked,
+WriteOutcome Ending(WriteEnding ending, RestartResult restart = RestartResult::NotAsked,
                     std::optional<TransferStep> failedStep = {})
 {
     WriteOutcome outcome;
-    outcome.result = result;
+    outcome.ending = ending;
     outcome.restart = restart;
     if (failedStep)
         outcome.failure = TransferFailure { *failedStep, FailureKind::ExchangeFailed, {}, {}, {}, {}, {} };
@@ -77,22 +77,22 @@ void KeepEveryEnding(const std::filesystem::path& folder)
 {
     KeepWrite(
         folder, "kv38t set", "/dev/ttyUSB0", "KV38T-B", [](Configuracao& c) { c.DeviceID = 101; },
-        Ending(WriteResult::Saved, RestartResult::Confirmed));
+        Ending(WriteEnding::Saved, RestartResult::Confirmed));
     KeepWrite(
         folder, "KV38T2xxConfig", "COM3", "KV38T-B", [](Configuracao& c) { c.StationAddress = 6; },
-        Ending(WriteResult::Saved, RestartResult::Unconfirmed));
+        Ending(WriteEnding::SavedRestartUnconfirmed, RestartResult::Unconfirmed));
     KeepWrite(
         folder, "kv38t set", "COM4", "KV38T-M", [](Configuracao& c) { c.EnderecoModbus = 18; },
-        Ending(WriteResult::MaybeSaved, RestartResult::NotAsked, TransferStep::Saving));
+        Ending(WriteEnding::MaybeSaved, RestartResult::NotAsked, TransferStep::Saving));
     KeepWrite(
         folder, "kv38t set", "COM4", "KV38T-M", [](Configuracao& c) { c.BaudrateModbus = 9600; },
-        Ending(WriteResult::Failed, RestartResult::NotAsked, TransferStep::Writing));
+        Ending(WriteEnding::Failed, RestartResult::NotAsked, TransferStep::Writing));
     KeepWrite(
         folder, "kv38t commission", "COM5", "KV38T-B", [](Configuracao& c) { c.DeviceID = 300; },
-        Ending(WriteResult::Interrupted));
+        Ending(WriteEnding::Interrupted));
     KeepWrite(
         folder, "kv38t restore", "COM6", "KV38T-B", [](Configuracao& c) { c.DeviceID = 301; },
-        Ending(WriteResult::Refused));
+        Ending(WriteEnding::Refused));
     KeepWrite(folder, "KV38T2xxConfig", "COM7", "KV38T-B", {}, std::nullopt);
 }
 
@@ -241,7 +241,7 @@ TEST_F(HistoryList, AWriteWhoseKeptFileIsMissingOrDamagedSaysWhyItCannotBeUndone
         const HistoryUnderTest own;
         KeepWrite(
             own.Folder(), "kv38t set", "COM3", "KV38T-B", [](Configuracao& v) { v.DeviceID = 101; },
-            Ending(WriteResult::Saved));
+            Ending(WriteEnding::Saved));
         c.spoil(own.Folder() / own.Entries().front().file);
         window = std::make_unique<HistoryWindow>(own.Folder());
         window->show();
@@ -323,14 +323,14 @@ TEST_F(HistoryList, ADamagedLineShowsInItsPlaceAndHidesNothingAfterIt)
     const std::filesystem::path index = history.Folder() / "historico.csv";
     KeepWrite(
         history.Folder(), "kv38t set", "COM1", "KV38T-B", [](Configuracao& c) { c.DeviceID = 101; },
-        Ending(WriteResult::Saved));
+        Ending(WriteEnding::Saved));
     std::ofstream(index, std::ios::app) << "escrito à mão;=1+1\r\n";
     KeepWrite(
         history.Folder(), "kv38t set", "COM2", "KV38T-B", [](Configuracao& c) { c.DeviceID = 102; },
-        Ending(WriteResult::Saved));
+        Ending(WriteEnding::Saved));
     KeepWrite(
         history.Folder(), "kv38t set", "COM3", "KV38T-B", [](Configuracao& c) { c.DeviceID = 103; },
-        Ending(WriteResult::Saved));
+        Ending(WriteEnding::Saved));
     std::ofstream(index, std::ios::app) << "2026-12-15 10:00:00;kv38t set;CO";
     Open();
     EXPECT_EQ(Column(Column::Result),
@@ -356,7 +356,7 @@ TEST_F(HistoryList, AFolderThatCannotBeWrittenIsToldAndTheListStillShows)
 {
     KeepWrite(
         history.Folder(), "kv38t set", "COM1", "KV38T-B", [](Configuracao& c) { c.DeviceID = 101; },
-        Ending(WriteResult::Saved));
+        Ending(WriteEnding::Saved));
     const std::filesystem::path inTheWay = FileInTheWay(history.Folder() / "arquivo");
     const struct {
         const char* what;
@@ -404,7 +404,7 @@ TEST_F(HistoryList, AnIndexAnotherProgramHoldsIsListedAndUndoWaitsForIt)
 {
     KeepWrite(
         history.Folder(), "kv38t set", "COM1", "KV38T-B", [](Configuracao& c) { c.DeviceID = 101; },
-        Ending(WriteResult::Saved));
+        Ending(WriteEnding::Saved));
     auto spreadsheet = std::make_unique<ExclusiveFile>(history.Folder() / "historico.csv");
     Open();
     EXPECT_EQ(RowCount(), 1);

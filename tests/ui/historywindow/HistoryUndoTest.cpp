@@ -99,7 +99,7 @@ TEST_F(HistoryUndo, AWriteIsUndoneWithAndWithoutARestartAndTheUndoIsKept)
         const HistoryEntry& undo = entries.back();
         EXPECT_EQ(undo.program, "KV38T2xxHistorico desfazer");
         EXPECT_EQ(undo.port, device->PortPath());
-        EXPECT_EQ(undo.result, EntryResult::Saved);
+        EXPECT_EQ(undo.ending, WriteEnding::Saved);
         EXPECT_EQ(undo.detail, answer == QMessageBox::Yes ? "reiniciado" : "sem reinício");
         EXPECT_EQ(own.KeptBlock(undo), written);
         EXPECT_TRUE(window->Status()->text().startsWith("Desfazer gravação em "))
@@ -226,16 +226,16 @@ TEST_F(HistoryUndo, AFailedPieceAndALostSaveReplyAreShownAndKept)
         // and one save.
         sim::Fault fault;
         const char* status;
-        EntryResult result;
+        WriteEnding ending;
     } cases[] = {
         { "the undo's second piece unanswered",
           { sim::FaultKind::NoAnswer, 'W', 5 },
           "Erro gravando configurações!",
-          EntryResult::Failed },
+          WriteEnding::Failed },
         { "the undo's save unanswered",
           { sim::FaultKind::NoAnswer, 'S', 2 },
           "Erro salvando as configurações!",
-          EntryResult::MaybeSaved },
+          WriteEnding::MaybeSaved },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +256,7 @@ TEST_F(HistoryUndo, AFailedPieceAndALostSaveReplyAreShownAndKept)
         const std::vector<HistoryEntry> entries = own.Entries();
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries.back().program, "KV38T2xxHistorico desfazer");
-        EXPECT_EQ(entries.back().result, c.result) << EntryResultName(entries.back().result);
+        EXPECT_EQ(entries.back().ending, c.ending) << HistoryWord(entries.back().ending);
         EXPECT_TRUE(entries.back().detail.starts_with(c.status)) << entries.back().detail;
         window.reset();
     }
@@ -286,7 +286,7 @@ TEST_F(HistoryUndo, ClosingTheWindowDuringAWriteLetsItEndAndKeepsItFirst)
         EXPECT_FALSE(seen.starts_with("Confirmação:")) << seen;
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries.back().result, EntryResult::Saved);
+    EXPECT_EQ(entries.back().ending, WriteEnding::Saved);
     EXPECT_EQ(entries.back().detail, "sem reinício");
 }
 
@@ -337,5 +337,5 @@ TEST_F(HistoryUndo, TheUndosLineWaitsForAnIndexAnotherProgramTook)
     const std::vector<HistoryEntry> entries = history.Entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.back().program, "KV38T2xxHistorico desfazer");
-    EXPECT_EQ(entries.back().result, EntryResult::Saved);
+    EXPECT_EQ(entries.back().ending, WriteEnding::Saved);
 }

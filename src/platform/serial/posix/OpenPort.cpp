@@ -1,12 +1,9 @@
-#include "OpenPort.h"
+#include "platform/serial/posix/OpenPort.h"
 
-#include "DevicePath.h"
-#include "DirectedWrite.h"
-#include "LineSettings.h"
-#include "TerminalLine.h"
-#include "WaitForEvents.h"
+#include "LockFile.h"
+#include "Rs485Direction.h"
+#include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
-#include "platform/serial/SerialTimeouts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +13,78 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+std::string DevicePath(const std::string& portName)
+{
+    if (portName.empty() || portName.find('/') != std::string::npos)
+        return portName;
+    return std::string(DeviceFolder) + "/" + portName;
+}
+
+int ApplyLineSettings(int fd)
+{
+    termios tio {};
+    if (tcgetattr(fd, &tio) != 0)
+        return errno;
+
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_iflag &= ~static_cast<tcflag_t>(INPCK | IXON | IXOFF | IXANY);
+    // Non-blocking reads: poll() does all the timing, and a read that returns
+    // 0 after poll() reported data means the line hung up.
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+    if (cfsetispeed(&tio, B19200) != 0 || cfsetospeed(&tio, B19200) != 0)
+        return errno;
+    if (tcsetattr(fd, TCSANOW, &tio) != 0)
+        return errno;
+
+    // Ports without modem lines (pseudo-terminals) refuse this; they have no DTR.
+    int dtr = TIOCM_DTR;
+    ioctl(fd, TIOCMBIS, &dtr);
+    return 0;
+}
+
+short WaitForEvents(int fd, short events, std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
+        const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout { static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000) };
+        pollfd p { fd, events, 0 };
+        const int rc = ppoll(&p, 1, &timeout, nullptr);
+        if (rc > 0)
+            return p.revents;
+        if (rc == 0)
+            return 0;
+        if (errno != EINTR)
+            throw SerialPortError::TransferFailed("wait for", errno);
+    }
+}
+
+PortErrorKind OpenErrorKind(int systemError)
+{
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+    // A device file whose device is gone (an adapter pulled out).
+    case ENODEV:
+    case ENXIO:
+        return PortErrorKind::NotFound;
+    case EACCES:
+    case EPERM:
+        return PortErrorKind::NoPermission;
+    // Exclusive mode (TIOCEXCL), another program's flock, or a lock file.
+    case EBUSY:
+        return PortErrorKind::InUse;
+    default:
+        return PortErrorKind::Failed;
+    }
+}
 
 namespace {
 

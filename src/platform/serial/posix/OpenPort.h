@@ -4,7 +4,23 @@
 #include "Rs485Direction.h"
 #include "platform/serial/SerialPort.h"
 
+#include <chrono>
+#include <string>
 #include <termios.h>
+
+// The path a port is opened by: a name without a '/' is a device in /dev
+// ("ttyUSB0" is /dev/ttyUSB0); any other name is a path as it stands.
+std::string DevicePath(const std::string& portName);
+
+// Applies the fixed line settings to an open terminal: 19200 bit/s, 8 data
+// bits, no parity, 1 stop bit, raw bytes, no flow control, DTR asserted.
+// Returns 0, or the system's error number.
+int ApplyLineSettings(int fd);
+
+// Waits for the poll events on fd until the deadline, carrying on after a
+// signal; returns the events seen, 0 on timeout. Raises the port's error
+// when the wait itself fails.
+short WaitForEvents(int fd, short events, std::chrono::steady_clock::time_point deadline);
 
 // A terminal device opened for this program alone, with its lock files, the
 // fixed line settings and the direction control; closing gives it back the

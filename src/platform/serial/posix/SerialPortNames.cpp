@@ -1,7 +1,6 @@
 #include "platform/serial/SerialPortNames.h"
 
 #include "PseudoTerminalLinks.h"
-#include "platform/serial/PortNameOrder.h"
 
 #include <filesystem>
 #include <fstream>

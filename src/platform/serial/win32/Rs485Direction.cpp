@@ -1,12 +1,48 @@
-#include "Rs485Direction.h"
+#include "platform/serial/win32/Rs485Direction.h"
 
-#include "PortCommControl.h"
-#include "SleepUntil.h"
+#include "platform/serial/SerialPort.h"
 #include "platform/serial/SerialPortError.h"
-#include "platform/serial/SerialTimeouts.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <windows.h>
+
+bool PortCommControl::GetState(DCB& dcb)
+{
+    dcb.DCBlength = sizeof dcb;
+    return GetCommState(port_, &dcb) != FALSE;
+}
+
+bool PortCommControl::SetState(const DCB& dcb)
+{
+    DCB copy = dcb;
+    return SetCommState(port_, &copy) != FALSE;
+}
+
+bool PortCommControl::SetRts(bool on)
+{
+    return EscapeCommFunction(port_, on ? SETRTS : CLRRTS) != FALSE;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Longer than one tick of the system's timer.
+constexpr auto CoarseMargin = 20ms;
+
+}
+
+void SleepUntil(std::chrono::steady_clock::time_point moment)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto left = moment - Clock::now();
+    if (left > CoarseMargin)
+        Sleep(static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(left - CoarseMargin).count()));
+    // The rest, at most a tick, by giving up the processor until it is time.
+    while (Clock::now() < moment)
+        SwitchToThread();
+}
 
 namespace {
 

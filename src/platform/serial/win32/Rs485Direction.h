@@ -1,10 +1,44 @@
 #pragma once
 
-#include "platform/serial/DirectionMode.h"
+#include "platform/serial/SerialPort.h"
 
 #include <chrono>
 #include <cstddef>
 #include <windows.h>
+
+// A port's settings and its RTS line, as the direction control uses them:
+// the port's own on a real port, stand-ins in tests. Each gives false when
+// the driver refuses.
+class CommControl {
+public:
+    virtual ~CommControl() = default;
+
+    virtual bool GetState(DCB& dcb) = 0;
+    virtual bool SetState(const DCB& dcb) = 0;
+    virtual bool SetRts(bool on) = 0;
+};
+
+// The settings and the RTS line of an open port.
+class PortCommControl final : public CommControl {
+public:
+    // The handle is borrowed.
+    explicit PortCommControl(HANDLE port)
+        : port_(port)
+    {
+    }
+
+    bool GetState(DCB& dcb) override;
+    bool SetState(const DCB& dcb) override;
+    bool SetRts(bool on) override;
+
+private:
+    HANDLE port_;
+};
+
+// Waits until the moment, to within a fraction of a millisecond: the
+// system's sleep alone may wake a whole timer tick (about 16 ms) late, which
+// is longer than a device takes to start its reply.
+void SleepUntil(std::chrono::steady_clock::time_point moment);
 
 class CommControl;
 

@@ -1,6 +1,5 @@
 #include "platform/serial/SerialPortNames.h"
 
-#include "platform/serial/PortNameOrder.h"
 #include "text/win32/WideText.h"
 
 #include <windows.h>
