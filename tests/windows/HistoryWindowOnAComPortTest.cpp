@@ -4,12 +4,10 @@
 // that another program holds open as a spreadsheet does (for writing,
 // sharing it for reading alone) is still listed, while undo waits for it.
 
+#include "DeviceOnTestPort.h"
 #include "TestPort.h"
-#include "config/Configuracoes.h"
 #include "files/FilePaths.h"
 #include "support/HistoryWindowDriver.h"
-#include "support/ToolConnection.h"
-#include "support/UnderDialog.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormMain.h"
 #include "ui/historywindow/HistoryWindow.h"
@@ -21,22 +19,6 @@
 #include <QTest>
 
 #include <windows.h>
-
-namespace {
-
-Configuracao HeldByTheDevice()
-{
-    ToolConnection tool(TestPort());
-    TfrmProgresso dialog;
-    ProgressProbe probe(dialog);
-    const ReadUnderDialogResult read = ReadUnderDialog(tool.protocolo, probe, dialog);
-    EXPECT_EQ(read.result, mrOk) << probe.LastStatus();
-    Configuracao held;
-    held.Decodificar(read.block, read.layoutVersion);
-    return held;
-}
-
-}
 
 class HistoryWindowOnAComPort : public HistoryWindowDriver {};
 

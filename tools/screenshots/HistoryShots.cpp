@@ -7,6 +7,7 @@
 #include "history/HistoryIndex.h"
 #include "ui/historywindow/HistoryWindow.h"
 #include "ui/historywindow/PortQuestion.h"
+#include "ui/widgets/PortPicker.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -75,6 +76,12 @@ void Keep(const std::filesystem::path& folder, const std::vector<Write>& writes)
 void KeepAMorning(const std::filesystem::path& folder)
 {
     const auto id = [](std::uint32_t v) { return [v](Configuracao& c) { c.DeviceID = v; }; };
+    const auto idAndStation = [](std::uint32_t v, std::uint32_t station) {
+        return [v, station](Configuracao& c) {
+            c.DeviceID = v;
+            c.StationAddress = station;
+        };
+    };
     Keep(folder,
          {
              { "2026-12-15 09:12:40", "2026-12-15_091240_KV38T-B_DeviceID4194303.json", "kv38t commission", "COM4",
@@ -82,33 +89,11 @@ void KeepAMorning(const std::filesystem::path& folder)
              { "2026-12-15 09:13:55", "2026-12-15_091355_KV38T-B_DeviceID4194303.json", "kv38t commission", "COM4",
                "KV38T-B", id(4194303), id(102), WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 10:30:12", "2026-12-15_103012_KV38T-B_DeviceID1234.json", "KV38T2xxConfig", "COM3",
-               "KV38T-B", id(1234),
-               [](Configuracao& c) {
-                   c.DeviceID = 103;
-                   c.StationAddress = 6;
-               },
-               WriteEnding::Saved, "reiniciado" },
+               "KV38T-B", id(1234), idAndStation(103, 6), WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 10:41:07", "2026-12-15_104107_KV38T-B_DeviceID103.json", "kv38t set", "COM3", "KV38T-B",
-               [](Configuracao& c) {
-                   c.DeviceID = 103;
-                   c.StationAddress = 6;
-               },
-               [](Configuracao& c) {
-                   c.DeviceID = 103;
-                   c.StationAddress = 9;
-               },
-               WriteEnding::Saved, "sem reinício" },
+               idAndStation(103, 6), idAndStation(103, 9), WriteEnding::Saved, "sem reinício" },
              { "2026-12-15 10:52:40", "2026-12-15_105240_KV38T-B_DeviceID103.json", "KV38T2xxHistorico desfazer",
-               "COM3", "KV38T-B",
-               [](Configuracao& c) {
-                   c.DeviceID = 103;
-                   c.StationAddress = 9;
-               },
-               [](Configuracao& c) {
-                   c.DeviceID = 103;
-                   c.StationAddress = 6;
-               },
-               WriteEnding::Saved, "reiniciado" },
+               "COM3", "KV38T-B", idAndStation(103, 9), idAndStation(103, 6), WriteEnding::Saved, "reiniciado" },
              { "2026-12-15 10:58:20", "2026-12-15_105820_KV38T-B_DeviceID102.json", "kv38t set", "COM4", "KV38T-B",
                id(102), id(104), WriteEnding::Failed,
                "Erro gravando configurações! Causa: nenhuma resposta em 500 ms à gravação do endereço 128" },
@@ -121,10 +106,7 @@ void KeepAMorning(const std::filesystem::path& folder)
                WriteEnding::Saved, "reiniciado" },
              { nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, WriteEnding::Saved, nullptr },
              { "2026-12-15 11:20:31", "2026-12-15_112031_KV38T-B_DeviceID103.json", "kv38t set", "COM3", "KV38T-B",
-               [](Configuracao& c) {
-                   c.DeviceID = 103;
-                   c.StationAddress = 6;
-               },
+               idAndStation(103, 6),
                [](Configuracao& c) {
                    c.DeviceID = 103;
                    c.StationAddress = 7;
@@ -160,6 +142,12 @@ QImage PortQuestionShot(const std::filesystem::path& folder)
     QImage image;
     QTimer::singleShot(100, &window, [&] {
         if (auto* question = qobject_cast<PortQuestion*>(QApplication::activeModalWidget())) {
+            // The adapter a technician's computer lists, which this one may
+            // not have.
+            if (auto* picker = question->findChild<PortPicker*>(); picker && picker->count() == 0) {
+                picker->addItem(QStringLiteral("/dev/ttyUSB0"));
+                picker->setCurrentIndex(0);
+            }
             image = question->grab().toImage();
             question->reject();
         }
