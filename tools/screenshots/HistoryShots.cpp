@@ -76,7 +76,7 @@ void Keep(const std::filesystem::path& folder, const std::vector<Write>& writes)
 void KeepAMorning(const std::filesystem::path& folder)
 {
     const auto id = [](std::uint32_t v) { return [v](Configuracao& c) { c.DeviceID = v; }; };
-    const auto idAndStation = [](std::uint32_t v, std::uint32_t station) {
+    const auto idAndStation = [](std::uint32_t v, std::uint8_t station) {
         return [v, station](Configuracao& c) {
             c.DeviceID = v;
             c.StationAddress = station;
@@ -142,10 +142,12 @@ QImage PortQuestionShot(const std::filesystem::path& folder)
     QImage image;
     QTimer::singleShot(100, &window, [&] {
         if (auto* question = qobject_cast<PortQuestion*>(QApplication::activeModalWidget())) {
-            // The adapter a technician's computer lists, which this one may
-            // not have.
-            if (auto* picker = question->findChild<PortPicker*>(); picker && picker->count() == 0) {
-                picker->addItem(QStringLiteral("/dev/ttyUSB0"));
+            // The write's port is not on this computer: a port picked, as
+            // the person would, the adapter a technician's computer lists
+            // where this one lists none.
+            if (auto* picker = question->findChild<PortPicker*>(); picker && picker->currentIndex() < 0) {
+                if (picker->count() == 0)
+                    picker->addItem(QStringLiteral("/dev/ttyUSB0"));
                 picker->setCurrentIndex(0);
             }
             image = question->grab().toImage();
