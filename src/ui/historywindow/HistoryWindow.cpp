@@ -160,6 +160,10 @@ HistoryWindow::HistoryWindow(std::filesystem::path folder, QWidget* parent)
     layout->addWidget(status_);
     layout->addLayout(buttons);
     setTabOrder(table_, filter_);
+    // A minimum of its own, which the layout then leaves alone: the notice
+    // and the details wrap their changing texts, and would otherwise move
+    // the window's minimum with every reading and every row chosen.
+    setMinimumSize(640, 400);
     resize(1100, 540);
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HistoryWindow::Selected);
