@@ -38,6 +38,10 @@ TEST_F(HistoryWindowOnAComPort, AWriteOfTheWindowsIsListedAndUndone)
     ASSERT_EQ(RowCount(), 1);
     EXPECT_EQ(Cell(0, HistoryTableModel::Program), "KV38T2xxConfig");
     EXPECT_EQ(Cell(0, HistoryTableModel::Port).toStdString(), TestPort());
+    // The kept file's path as Windows writes it, one backslash a separator.
+    const QString kept = QString::fromStdWString(history.Folder().wstring());
+    EXPECT_TRUE(window->Details()->text().contains(kept)) << window->Details()->text().toStdString();
+    EXPECT_FALSE(window->Details()->text().contains(QStringLiteral("\\\\"))) << window->Details()->text().toStdString();
     AnswerPort(TestPort());
     Confirm();
     AnswerRestart(QMessageBox::Yes);

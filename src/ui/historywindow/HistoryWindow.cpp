@@ -47,7 +47,7 @@ QString Text(const std::string& text)
 
 QString PathOf(const fs::path& path)
 {
-    return Text(PathText(path));
+    return QString::fromStdString(PrintablePath(PathText(path)));
 }
 
 QString NotesText(const HistoryIndex::Notes& notes, const fs::path& folder)
@@ -287,8 +287,9 @@ void HistoryWindow::LookForChanges()
 {
     ReadingEnded();
     std::error_code error;
-    if (fs::is_directory(folder_, error) && !watcher_.directories().contains(PathOf(folder_)))
-        watcher_.addPath(QString::fromStdString(PathText(folder_)));
+    const QString folder = QString::fromStdString(PathText(folder_));
+    if (fs::is_directory(folder_, error) && !watcher_.directories().contains(folder))
+        watcher_.addPath(folder);
     const QString index = QString::fromStdString(PathText(folder_ / IndexFiles::Index));
     if (fs::exists(folder_ / IndexFiles::Index, error) && !watcher_.files().contains(index))
         watcher_.addPath(index);

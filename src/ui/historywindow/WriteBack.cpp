@@ -42,7 +42,7 @@ QString Text(const std::string& text)
 
 QString PathOf(const std::filesystem::path& path)
 {
-    return QString::fromStdString(Printable(PathText(path)));
+    return QString::fromStdString(PrintablePath(PathText(path)));
 }
 
 // "KV38T-B, DeviceID 1234".
