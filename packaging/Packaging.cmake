@@ -1,5 +1,5 @@
 # What make install puts under PREFIX and make package into the Debian
-# package: the programs, the menu entry with its icon, the AppStream
+# package: the programs, the menu entries with their icon, the AppStream
 # metadata, the manual pages and the package's documents. Included after
 # the programs' targets are defined.
 if(WIN32 OR NOT TARGET KV38T2xxConfig)
@@ -9,8 +9,10 @@ endif()
 include(GNUInstallDirs)
 
 set(KV38T_PACKAGE_NAME kv38t2xxconfig)
-# The menu entry, the icon and the AppStream metadata carry this name.
+# The menu entry, the icon and the AppStream metadata carry this name; the
+# history window's menu entry its own.
 set(KV38T_APP_ID br.kv38t.kv38t2xxconfig)
+set(KV38T_HISTORY_APP_ID br.kv38t.kv38t2xxhistorico)
 set(KV38T_PACKAGE_MAINTAINER "KV38T2xxConfig developers <kv38t2xxconfig@example.org>"
     CACHE STRING "The Debian package's Maintainer field")
 
@@ -29,7 +31,7 @@ if(caption_at EQUAL -1)
     message(FATAL_ERROR "The main window's caption does not name version ${PROJECT_VERSION}")
 endif()
 
-set(manuals ${packaging}/KV38T2xxConfig.1 ${CMAKE_BINARY_DIR}/docs/kv38t.1)
+set(manuals ${packaging}/KV38T2xxConfig.1 ${packaging}/KV38T2xxHistorico.1 ${CMAKE_BINARY_DIR}/docs/kv38t.1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/FormMain.ui)
 
 # Debian wants manual pages and changelogs compressed to the maximum,
@@ -52,8 +54,9 @@ add_custom_target(kv38t_packaging_files ALL DEPENDS ${compressed_manuals} ${gene
                                                     ${generated}/changelog.Debian.gz)
 add_dependencies(kv38t_packaging_files docs)
 
-install(TARGETS KV38T2xxConfig kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${packaging}/${KV38T_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(TARGETS KV38T2xxConfig KV38T2xxHistorico kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${packaging}/${KV38T_APP_ID}.desktop ${packaging}/${KV38T_HISTORY_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${packaging}/${KV38T_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
 install(FILES ${compressed_manuals} DESTINATION ${mandir})

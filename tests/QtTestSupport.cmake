@@ -6,6 +6,7 @@ set(CMAKE_AUTOUIC OFF)
 # with a user playing its modal windows, and on Linux both in front of a
 # simulated device on a pseudo-terminal.
 add_library(kv38t_test_support STATIC
+    support/HistoryWindowDriver.cpp
     support/ProgressProbe.cpp
     support/TestMain.cpp
     support/ToolWindows.cpp
@@ -14,5 +15,8 @@ add_library(kv38t_test_support STATIC
 )
 if(NOT WIN32)
     target_sources(kv38t_test_support PRIVATE support/ToolFixture.cpp support/WorkerRuns.cpp)
+else()
+    # The history folder of a test's own; on Linux the core's tests have it.
+    target_sources(kv38t_test_support PRIVATE support/HistoryUnderTest.cpp)
 endif()
-target_link_libraries(kv38t_test_support PUBLIC kv38t_test_core kv38t_ui Qt6::Test)
+target_link_libraries(kv38t_test_support PUBLIC kv38t_test_core kv38t_history_window Qt6::Test)

@@ -1,4 +1,5 @@
-# The desktop tool's icon and version resource on Windows: the icon file is
+# The icon and version resource of the desktop tool and of the history
+# window on Windows: the icon file is
 # made from the icon's kept PNG sizes.
 set(icon_sizes 16 24 32 48 64 128 256)
 set(icon_images)
@@ -12,6 +13,9 @@ add_custom_command(OUTPUT ${KV38T_ICO}
                    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make-ico ${icon_images} VERBATIM)
 # "1.01": the resource's numbers are 1,1.
 math(EXPR KV38T_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/KV38T2xxConfig.rc.in ${CMAKE_BINARY_DIR}/packaging/KV38T2xxConfig.rc @ONLY)
-target_sources(KV38T2xxConfig PRIVATE ${CMAKE_BINARY_DIR}/packaging/KV38T2xxConfig.rc)
-set_source_files_properties(${CMAKE_BINARY_DIR}/packaging/KV38T2xxConfig.rc PROPERTIES OBJECT_DEPENDS ${KV38T_ICO})
+foreach(KV38T_PROGRAM KV38T2xxConfig KV38T2xxHistorico)
+    set(resource ${CMAKE_BINARY_DIR}/packaging/${KV38T_PROGRAM}.rc)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/KV38T2xxConfig.rc.in ${resource} @ONLY)
+    target_sources(${KV38T_PROGRAM} PRIVATE ${resource})
+    set_source_files_properties(${resource} PROPERTIES OBJECT_DEPENDS ${KV38T_ICO})
+endforeach()

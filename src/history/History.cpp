@@ -3,6 +3,7 @@
 #include "backup/BackupFile.h"
 #include "config/ParameterValue.h"
 #include "files/AtomicFile.h"
+#include "files/ExclusiveFile.h"
 #include "files/FileError.h"
 #include "files/FileLock.h"
 #include "files/FilePaths.h"
@@ -48,6 +49,22 @@ std::optional<std::filesystem::path> History::Prepare() const
         Fail(error);
     const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
     return IndexFiles::AddToIndex(folder_, "");
+}
+
+void History::CheckWritable() const
+{
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    if (error)
+        Fail(error);
+    const FileLock lock(folder_ / IndexFiles::Lock, FileLock::Kind::Exclusive);
+    // Asked first: where another program holds the index, the folder is
+    // left as it is.
+    if (fs::symlink_status(folder_ / IndexFiles::Index, error).type() != fs::file_type::not_found) {
+        const ExclusiveFile index(folder_ / IndexFiles::Index, Links::Refuse);
+    }
+    // Made beside the index and removed as it goes, never committed.
+    const AtomicFile probe(folder_ / IndexFiles::Index);
 }
 
 KeptWrite History::Keep(const WriteSource& source, const DeviceIdentity& identity, std::span<const std::uint8_t> before)

@@ -36,6 +36,14 @@ public:
     // when they cannot be written.
     std::optional<std::filesystem::path> Prepare() const;
 
+    // Whether a write could be kept now, without keeping one: the folder is
+    // there (made where it is missing), a file can be made in it, and the
+    // index, where there is one, can be had for a line (on Windows a
+    // spreadsheet that holds it open keeps it: FileInUse). Makes and
+    // removes a file of its own, and the lock; raises FileError with the
+    // system's text where a write could not be kept.
+    void CheckWritable() const;
+
     // Before a write: the block as read goes into a file of its own, named
     // for people ("2026-12-15_103012_KV38T-B_DeviceID1234.json"), and the
     // index is made ready to take the write's line. Raises FileError with

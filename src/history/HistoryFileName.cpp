@@ -3,6 +3,7 @@
 #include "config/ParameterValue.h"
 #include "text/SystemText.h"
 
+#include <cstdint>
 #include <regex>
 
 std::string HistoryFileName(std::time_t when, const DeviceIdentity& identity, std::optional<std::uint32_t> key,
@@ -23,8 +24,17 @@ std::optional<NamedInFile> ReadHistoryFileName(const std::string& name)
     std::smatch parts;
     if (!std::regex_match(name, parts, shape))
         return std::nullopt;
-    return NamedInFile { parts[1].str() + " " + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str(),
-                         parts[5].str() };
+    NamedInFile told { parts[1].str() + " " + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str(),
+                       parts[5].str(), std::nullopt };
+    static const std::regex keyShape(R"(_([A-Za-z]+)(\d{1,10})(_\d+)?)");
+    const std::string rest = parts[6].str();
+    std::smatch key;
+    if (std::regex_match(rest, key, keyShape) && key[1].str() == KeyOf(told.model)->name) {
+        const unsigned long long value = std::stoull(key[2].str());
+        if (value <= UINT32_MAX)
+            told.key = static_cast<std::uint32_t>(value);
+    }
+    return told;
 }
 
 bool PlainFileName(std::string_view name)

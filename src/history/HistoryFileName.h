@@ -16,10 +16,13 @@ std::string HistoryFileName(std::time_t when, const DeviceIdentity& identity, st
                             int attempt);
 
 // What such a name tells: the time as the index writes it ("2026-12-15
-// 10:30:12") and the model; none for a name of another shape.
+// 10:30:12"), the model, and the device's key (KeyOf the model)
+// in the block kept where the name gives it; none for a name of another
+// shape.
 struct NamedInFile {
     std::string when;
     std::string model;
+    std::optional<std::uint32_t> key;
 };
 std::optional<NamedInFile> ReadHistoryFileName(const std::string& name);
 

@@ -144,7 +144,8 @@ bool HistoryThere(const std::filesystem::path& folder)
     return true;
 }
 
-HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<void(IndexRecord&)>& each)
+HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<void(IndexRecord&)>& each,
+                                const std::function<void(const IndexRecord&)>& damaged)
 {
     HistoryIndex::Notes notes;
     const std::optional<std::uint64_t> cut = CutLineStart(index);
@@ -153,6 +154,8 @@ HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<v
     while (auto record = reader.Next()) {
         switch (record->kind) {
         case IndexRecord::Kind::Head:
+        // Never read: told below.
+        case IndexRecord::Kind::CutLast:
             break;
         case IndexRecord::Kind::Entry:
             if (record->entry.refusedFile)
@@ -162,8 +165,17 @@ HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<v
         case IndexRecord::Kind::NoEntry:
         case IndexRecord::Kind::Unended:
             ++notes.unreadable;
+            if (damaged)
+                damaged(*record);
             break;
         }
+    }
+    if (cut && damaged) {
+        IndexRecord last;
+        last.kind = IndexRecord::Kind::CutLast;
+        last.begin = *cut;
+        last.end = index.Size();
+        damaged(last);
     }
     return notes;
 }

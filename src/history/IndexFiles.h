@@ -45,6 +45,10 @@ struct IndexRecord {
         // One that the end came in the middle of: cut short, or a quote
         // opened by hand and never closed.
         Unended,
+        // The index's last record, cut short (a program stopped in the
+        // middle of it), from where it begins to the index's end; the next
+        // change of the index sets it aside. ReadEntries hands it on.
+        CutLast,
     };
     Kind kind = Kind::NoEntry;
     // Where it begins (at the index's start, with the byte order mark) and
@@ -91,6 +95,9 @@ std::unique_ptr<ReadOnlyFile> OpenIndex(const std::filesystem::path& folder);
 bool HistoryThere(const std::filesystem::path& folder);
 
 // Reads the index's entries from its start up to a line cut short at its
-// end, calling each with every entry's record; the notes say what else was
+// end, calling each with every entry's record and, where given, damaged
+// with every other record in its place but the header (NoEntry, Unended),
+// and with the line cut short last (CutLast); the notes say what else was
 // found. Raises FileError.
-HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<void(IndexRecord&)>& each);
+HistoryIndex::Notes ReadEntries(const ReadableFile& index, const std::function<void(IndexRecord&)>& each,
+                                const std::function<void(const IndexRecord&)>& damaged = {});

@@ -3,7 +3,9 @@
 #include "backup/BackupFile.h"
 #include "backup/BackupFormat.h"
 #include "config/ParameterValue.h"
+#include "files/FilePaths.h"
 #include "history/History.h"
+#include "text/PrintableText.h"
 
 #include <algorithm>
 #include <map>
@@ -17,9 +19,9 @@ bool SameKind(const DeviceIdentity& a, const DeviceIdentity& b)
 
 // A write that may have replaced what its device held: saved, its save's
 // reply lost, or ended without its line (the program stopped mid-write).
-bool MayHaveReplaced(WriteEnding result)
+bool MayHaveReplaced(WriteEnding ending)
 {
-    return MayHoldWrittenBlock(result) || result == WriteEnding::Unfinished;
+    return MayHoldWrittenBlock(ending) || ending == WriteEnding::Unfinished;
 }
 
 std::string Value(const std::optional<std::uint32_t>& value)
@@ -181,6 +183,110 @@ UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& e
         return choice;
     }
     return ChangedOrNone(entries, device, block, kept);
+}
+
+UndoChoice ChooseUndoOf(const History& history, const std::vector<HistoryEntry>& entries, const HistoryEntry& write,
+                        const DeviceIdentity& device, std::span<const std::uint8_t> block)
+{
+    using Kind = UndoChoice::Kind;
+    if (SavedNothing(write.ending))
+        return Refusal(Kind::SavedNothing, write);
+    if (write.ending == WriteEnding::Unfinished)
+        return Refusal(Kind::Unrecorded, write);
+    if (!SameKind(write.identity, device))
+        return Refusal(Kind::AnotherKind, write);
+    KeptBlocks kept(history);
+    const Parameter* keyParameter = KeyOf(device.Modelo);
+    const auto key = DeviceKeyIn(device.Modelo, device.VersaoConfig, block);
+    const auto left = KeyLeftBy(write, kept);
+    // A key that only the kept block tells, which cannot be read.
+    if (!left && !kept.Of(write).backup)
+        return WithKeptBlock(write, device, kept);
+    if (key != left) {
+        UndoChoice choice = Refusal(Kind::AnotherDevice, write);
+        choice.why = std::string(keyParameter->name) + " " + Value(key) + " no equipamento, " + Value(left)
+            + " deixado pela gravação";
+        return choice;
+    }
+    UndoChoice choice = ChooseUndo(history, entries, device, block);
+    if (choice.kind == Kind::Undo && SameWrite(*choice.write, write))
+        return choice;
+    if (choice.kind == Kind::Undo) {
+        UndoChoice held = Refusal(Kind::HeldFromAnother, write);
+        held.others.push_back(*choice.write);
+        return held;
+    }
+    if (BlockCrc32Text(block) != write.writtenCrc32) {
+        const KeptBlocks::Kept& replaced = kept.Of(write);
+        if (!replaced.backup)
+            return WithKeptBlock(write, device, kept);
+        UndoChoice changed = Refusal(Kind::ChangedSince, write);
+        changed.why = DifferencesFromWrite(write, replaced.backup->block, block);
+        return changed;
+    }
+    return choice;
+}
+
+bool SameWrite(const HistoryEntry& a, const HistoryEntry& b)
+{
+    return a.when == b.when && a.program == b.program && a.port == b.port && a.file == b.file
+        && a.refusedFile == b.refusedFile && a.writtenCrc32 == b.writtenCrc32 && a.ending == b.ending;
+}
+
+std::string WriteName(const HistoryEntry& entry)
+{
+    if (entry.ending == WriteEnding::Unfinished)
+        return "a gravação de " + entry.when + " (sem registro)";
+    return "a gravação de " + entry.when + " (" + Printable(entry.program) + ", " + Printable(entry.port) + ")";
+}
+
+std::string UndoRefusalText(const UndoChoice& choice, const std::filesystem::path& folder, const DeviceIdentity& device,
+                            std::optional<std::uint32_t> key)
+{
+    using Kind = UndoChoice::Kind;
+    switch (choice.kind) {
+    case Kind::Undo:
+        break;
+    case Kind::NoWrite:
+        return "O histórico em " + PathText(folder) + " não tem gravação salva deste equipamento ("
+            + Printable(device.Modelo) + ", " + std::string(KeyOf(device.Modelo)->name) + " "
+            + (key ? std::to_string(*key) : "fora do bloco") + ")";
+    case Kind::ChangedSince:
+        return "O equipamento mudou desde " + WriteName(*choice.write) + " (" + choice.why + ")";
+    case Kind::ReplacedSince:
+        return "O que o equipamento tem foi deixado por " + WriteName(*choice.write) + ", mas "
+            + WriteName(choice.others.front())
+            + " substituiu isso depois, neste ou noutro equipamento que tinha o mesmo bloco; não há como saber se "
+              "aquela gravação é deste equipamento";
+    case Kind::Twins:
+        return "Mais de uma gravação deixou exatamente o bloco que este equipamento tem, e nada o substituiu depois: "
+               "equipamentos diferentes receberam o mesmo bloco, e não há como saber qual gravação é a deste";
+    case Kind::KeptBlockUnreadable:
+        return "O bloco que " + WriteName(*choice.write) + " substituiu não pode ser lido: " + choice.why;
+    case Kind::KeptBlockOfAnotherKind: {
+        const DeviceIdentity& kept = choice.replaced.identity;
+        return "O bloco que " + WriteName(*choice.write) + " substituiu é de outro equipamento ("
+            + Printable(kept.Modelo) + ", layout " + std::to_string(kept.VersaoConfig) + ", "
+            + std::to_string(kept.Tamanho) + " bytes no arquivo; " + Printable(device.Modelo) + ", layout "
+            + std::to_string(device.VersaoConfig) + ", " + std::to_string(device.Tamanho) + " bytes no equipamento)";
+    }
+    case Kind::SavedNothing:
+        return "Não há o que desfazer: " + WriteName(*choice.write) + " não salvou nada ("
+            + HistoryWord(choice.write->ending) + "), e o equipamento manteve o que tinha";
+    case Kind::Unrecorded:
+        return "Não se sabe o que " + WriteName(*choice.write)
+            + " deixou no equipamento: ela não chegou a escrever a sua linha no índice";
+    case Kind::AnotherKind:
+        return "O equipamento não é do tipo que recebeu " + WriteName(*choice.write) + " ("
+            + KindDifferences(device, choice.write->identity, "na gravação") + ")";
+    case Kind::AnotherDevice:
+        return "O equipamento não é o que recebeu " + WriteName(*choice.write) + " (" + choice.why + ")";
+    case Kind::HeldFromAnother:
+        return "O equipamento tem exatamente o que " + WriteName(choice.others.front())
+            + " deixou, e nada substituiu isso depois; desfazer " + WriteName(*choice.write)
+            + " passaria por cima dela";
+    }
+    return {};
 }
 
 std::vector<ParameterValue> ValuesLeftBy(const HistoryEntry& entry, std::span<const std::uint8_t> replaced)

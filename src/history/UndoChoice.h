@@ -35,6 +35,19 @@ struct UndoChoice {
         KeptBlockUnreadable,
         // ... is of another model, layout or size than the device.
         KeptBlockOfAnotherKind,
+        // The rest are ChooseUndoOf's, about the write chosen.
+        // It saved nothing: the device kept what it held.
+        SavedNothing,
+        // It has no line: what it left is not known.
+        Unrecorded,
+        // The device is of another model, layout or size than the write's.
+        AnotherKind,
+        // The device's key (DeviceID, EnderecoModbus) is not the one the
+        // write left; why says what it holds and what the write left.
+        AnotherDevice,
+        // The device holds exactly what another write left, which nothing
+        // replaced (others: that write): that one is undone first.
+        HeldFromAnother,
     };
 
     Kind kind = Kind::NoWrite;
@@ -60,6 +73,31 @@ class History;
 // a changed device's refusal names.
 UndoChoice ChooseUndo(const History& history, const std::vector<HistoryEntry>& entries, const DeviceIdentity& device,
                       std::span<const std::uint8_t> block);
+
+// The same rules for a write chosen by a person (one of entries, or a copy
+// of one): the write's own refusals first (it saved nothing, it has no
+// line, the device is of another kind, or holds another key), then the
+// device must hold exactly what that write left (ChangedSince) and be the
+// one device undo would take it back on (HeldFromAnother, Twins,
+// ReplacedSince), with its kept block readable and of its kind.
+UndoChoice ChooseUndoOf(const History& history, const std::vector<HistoryEntry>& entries, const HistoryEntry& write,
+                        const DeviceIdentity& device, std::span<const std::uint8_t> block);
+
+// Whether two entries are the same write's line: the same time, program,
+// port, file, block written and ending.
+bool SameWrite(const HistoryEntry& a, const HistoryEntry& b);
+
+// "a gravação de 2026-12-15 10:30:12 (kv38t set, /dev/ttyUSB0)", its texts
+// made printable.
+std::string WriteName(const HistoryEntry& entry);
+
+// Why undo refuses, in the tool's Portuguese, without a full stop: "O
+// equipamento mudou desde a gravação de ... (StationAddress 9 no
+// equipamento, 6 deixado pela gravação)". Each front end adds what nothing
+// written and the next step are in its own terms. key: the device's key
+// in its block.
+std::string UndoRefusalText(const UndoChoice& choice, const std::filesystem::path& folder, const DeviceIdentity& device,
+                            std::optional<std::uint32_t> key);
 
 // The values a write left: those of the block it replaced, with its changes.
 std::vector<ParameterValue> ValuesLeftBy(const HistoryEntry& entry, std::span<const std::uint8_t> replaced);

@@ -18,9 +18,7 @@ unsigned char At(std::string_view text, std::size_t i)
     return static_cast<unsigned char>(text[i]);
 }
 
-}
-
-std::string Printable(std::string_view text)
+std::string Escaped(std::string_view text, bool backslashes)
 {
     std::string printable;
     printable.reserve(text.size());
@@ -35,11 +33,23 @@ std::string Printable(std::string_view text)
         // U+0080-U+009F are C2 80 to C2 9F.
         if (length == 2 && lead == 0xC2 && At(text, 1) <= 0x9F)
             AppendEscaped(printable, At(text, 1));
-        else if (lead == '\\')
+        else if (lead == '\\' && backslashes)
             printable += "\\\\";
         else
             printable.append(text.substr(0, length));
         text.remove_prefix(length);
     }
     return printable;
+}
+
+}
+
+std::string Printable(std::string_view text)
+{
+    return Escaped(text, true);
+}
+
+std::string PrintablePath(std::string_view path)
+{
+    return Escaped(path, false);
 }

@@ -11,3 +11,7 @@
 // cursor, set a window title, or pass for a line or an escape of the
 // tool's own.
 std::string Printable(std::string_view text);
+// A path's text, made safe the same way but for its backslashes, which on
+// Windows are its separators: for a window, where no escape of the tool's
+// own is read.
+std::string PrintablePath(std::string_view path);

@@ -3,13 +3,13 @@
 #include "FormMain.h"
 #include "FormProgresso.h"
 #include "GravacaoNoHistorico.h"
+#include "RestartQuestion.h"
 #include "protocol/Protocolo.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/FixedDialog.h"
 #include "workers/ThreadEscrita.h"
 
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 
@@ -79,7 +79,7 @@ void TfrmConfigsBase::Gravar()
     try {
         // The write worker's last act closes the progress dialog with mrOk,
         // so the restart below is the only exchange on the line by then.
-        if (frmProgresso->ShowModal() == mrOk && PerguntarReinicio()) {
+        if (frmProgresso->ShowModal() == mrOk && AskToRestart(this)) {
             // What stays recorded if the port fails before it answers.
             historico.Reinicio(RestartResult::PortFailed);
             historico.Reinicio(frmMain->Protocolo().Reiniciar() ? RestartResult::Confirmed
@@ -97,15 +97,4 @@ void TfrmConfigsBase::Encerrar(ThreadEscrita& escrita, GravacaoNoHistorico& hist
     escrita.Terminate();
     escrita.WaitFor();
     historico.Registrar(bloco_, escrita);
-}
-
-bool TfrmConfigsBase::PerguntarReinicio()
-{
-    QMessageBox pergunta(QMessageBox::NoIcon, QStringLiteral("Confirmação"),
-                         QStringLiteral("Deseja reiniciar o equipamento para aplicar as novas configurações?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    pergunta.setDefaultButton(QMessageBox::Yes);
-    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-    pergunta.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-    return pergunta.exec() == QMessageBox::Yes;
 }

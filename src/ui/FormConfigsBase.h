@@ -49,7 +49,6 @@ private:
     // Waits for the write worker to end, then adds the write's line to the
     // history.
     void Encerrar(ThreadEscrita& escrita, GravacaoNoHistorico& historico);
-    bool PerguntarReinicio();
 
     std::span<std::uint8_t> bloco_;
     std::uint8_t versaoConfig_ = 0;

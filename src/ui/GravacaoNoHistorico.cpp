@@ -1,12 +1,12 @@
 #include "GravacaoNoHistorico.h"
 
+#include "WriteOutcomeOf.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "history/History.h"
 #include "history/HistoryFolder.h"
 #include "history/HistoryText.h"
 #include "messages/SystemErrorWords.h"
-#include "workers/ThreadComunicacao.h"
 
 #include <QtGlobal>
 
@@ -18,20 +18,6 @@ void AvisarLinhaCortada(const KeptWrite& mantida)
 {
     if (const auto& posta = mantida.CutLineSetAside())
         qWarning("KV38T2xxConfig: %s.", CutLineSetAsideText(*posta).c_str());
-}
-
-WriteOutcome Desfecho(const ThreadComunicacao& escrita, RestartResult reinicio)
-{
-    WriteOutcome desfecho;
-    desfecho.restart = reinicio;
-    desfecho.failure = escrita.Falha;
-    if (escrita.Concluido)
-        desfecho.ending = EndingOfSaved(reinicio);
-    else if (escrita.Falha)
-        desfecho.ending = EndingOfFailure(*escrita.Falha);
-    else
-        desfecho.note = "a gravação terminou sem concluir nem falhar";
-    return desfecho;
 }
 
 }
@@ -56,7 +42,7 @@ void GravacaoNoHistorico::Registrar(std::span<const std::uint8_t> gravado, const
     if (!mantida_)
         return;
     try {
-        mantida_->Finish(gravado, Desfecho(escrita, reinicio_));
+        mantida_->Finish(gravado, WriteOutcomeOf(escrita, reinicio_));
         AvisarLinhaCortada(*mantida_);
     } catch (const FileError& e) {
         qWarning("KV38T2xxConfig: o histórico não registrou o fim da gravação (%s); o bloco anterior está em %s.",

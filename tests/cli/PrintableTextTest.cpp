@@ -45,6 +45,23 @@ TEST(CliPrintableText, ControlCharactersAndBackslashesAreShownAsEscapes)
         EXPECT_EQ(Printable(c.text), c.shown) << c.what;
 }
 
+// A path in a window keeps its separators, and nothing else changes.
+TEST(CliPrintableText, APathKeepsItsBackslashesAndShowsControlCharactersAsEscapes)
+{
+    const struct {
+        const char* what;
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        { "Windows", "C:\\Users\\joão\\AppData\\Local\\KV38T2xxConfig\\historico",
+          "C:\\Users\\joão\\AppData\\Local\\KV38T2xxConfig\\historico" },
+        { "a forged line in a name", "/home/joao/a\nb\x1B[2J.json", "/home/joao/a\\x0Ab\\x1B[2J.json" },
+        { "a stray byte", "C:\\x\xFF.json", "C:\\x\\xFF.json" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintablePath(c.path), c.shown) << c.what;
+}
+
 TEST(CliPrintableText, JsonKeepsTheExactTextWithEveryControlCharacterEscaped)
 {
     const struct {

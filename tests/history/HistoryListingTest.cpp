@@ -131,3 +131,56 @@ TEST(HistoryListing, WritesGoOnWhileAListingIsRead)
     EXPECT_EQ(listed, 3u);
     EXPECT_EQ(folder.Read().entries.size(), 5u);
 }
+
+// The lines that hold no write are listed in their places among the
+// entries, across the chunks the index is read back in, a long one by its
+// start; a line cut short at the end comes first; a spreadsheet's blank
+// row is none. The listing stops where its caller says.
+TEST(HistoryListing, DamagedLinesAreListedInTheirPlacesAndTheListingStopsWhereAsked)
+{
+    constexpr int Entries = 9000;
+    IndexFolder folder;
+    const std::string longLine(300, 'x');
+    std::string index = HistoryIndex::Head();
+    // Oldest first.
+    std::vector<std::string> expected;
+    for (int i = 0; i < Entries; ++i) {
+        index += HistoryIndex::Line(PlainEntry(When(100 + i), FileAt(100 + i)));
+        expected.push_back(When(100 + i));
+        if (i % 3000 == 1500) {
+            const std::string hand = "escrita à mão " + std::to_string(i) + ";\"aspas\"x";
+            index += hand + "\r\n;;;;\r\n";
+            expected.push_back("damaged " + hand);
+        }
+    }
+    index += longLine + "\n";
+    expected.push_back("damaged " + longLine.substr(0, DamagedLine::StartSize));
+    index += "2026-01-01 05:00:00;kv38t set;CO";
+    expected.push_back("cut 2026-01-01 05:00:00;kv38t set;CO");
+    folder.WriteIndex(index);
+
+    const HistoryListing listing(folder.Path(), [](const HistoryEntry&) { return true; });
+    EXPECT_EQ(listing.Count(), std::uint64_t { Entries });
+    EXPECT_EQ(listing.Notes().unreadable, 4);
+    EXPECT_TRUE(listing.Notes().cutLast);
+    std::vector<std::string> listed;
+    listing.NewestFirst(
+        [&](const HistoryEntry& e) {
+            listed.push_back(e.when);
+            return true;
+        },
+        [&](const DamagedLine& line) {
+            listed.push_back((line.cutLast ? "cut " : "damaged ") + line.start);
+            return true;
+        });
+    EXPECT_EQ(listed, std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+    for (const int stop : { 1, 2, 5000 }) {
+        int calls = 0;
+        listing.NewestFirst([&](const HistoryEntry&) { return ++calls < stop; },
+                            [&](const DamagedLine&) { return ++calls < stop; });
+        EXPECT_EQ(calls, stop);
+    }
+    // kv38t's listing: the entries alone, every one.
+    EXPECT_EQ(Listed(listing).size(), std::size_t { Entries });
+}

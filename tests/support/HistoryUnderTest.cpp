@@ -6,6 +6,28 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace {
+
+void SetHistoryVariable(const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s("KV38T_HISTORY", value.c_str());
+#else
+    ::setenv("KV38T_HISTORY", value.c_str(), 1);
+#endif
+}
+
+void UnsetHistoryVariable()
+{
+#ifdef _WIN32
+    _putenv_s("KV38T_HISTORY", "");
+#else
+    ::unsetenv("KV38T_HISTORY");
+#endif
+}
+
+}
+
 HistoryUnderTest::HistoryUnderTest()
     : HistoryUnderTest(std::filesystem::path())
 {
@@ -18,15 +40,15 @@ HistoryUnderTest::HistoryUnderTest(std::filesystem::path named)
         before_ = before;
         hadBefore_ = true;
     }
-    ::setenv("KV38T_HISTORY", named_.c_str(), 1);
+    SetHistoryVariable(named_.string());
 }
 
 HistoryUnderTest::~HistoryUnderTest()
 {
     if (hadBefore_)
-        ::setenv("KV38T_HISTORY", before_.c_str(), 1);
+        SetHistoryVariable(before_);
     else
-        ::unsetenv("KV38T_HISTORY");
+        UnsetHistoryVariable();
 }
 
 std::vector<HistoryEntry> HistoryUnderTest::Entries() const

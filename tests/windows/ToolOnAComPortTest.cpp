@@ -3,11 +3,9 @@
 // picked from Windows' own list, then a connection reads, an edit is
 // written, saved and the device restarted.
 
+#include "DeviceOnTestPort.h"
 #include "TestPort.h"
-#include "config/Configuracoes.h"
-#include "support/ToolConnection.h"
 #include "support/ToolWindows.h"
-#include "support/UnderDialog.h"
 #include "ui/FormConfigs.h"
 #include "ui/FormMain.h"
 #include "ui/widgets/SpinEdit.h"
@@ -16,23 +14,6 @@
 
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-
-// The parameters the device holds, read through a connection of its own.
-Configuracao HeldByTheDevice()
-{
-    ToolConnection tool(TestPort());
-    TfrmProgresso dialog;
-    ProgressProbe probe(dialog);
-    const ReadUnderDialogResult read = ReadUnderDialog(tool.protocolo, probe, dialog);
-    EXPECT_EQ(read.result, mrOk) << probe.LastStatus();
-    Configuracao held;
-    held.Decodificar(read.block, read.layoutVersion);
-    return held;
-}
-
-}
 
 class ToolOnAComPort : public ToolWindows {};
 

@@ -8,6 +8,7 @@
 #include "CapturingView.h"
 #include "ContextMenuShot.h"
 #include "DefaultBlock.h"
+#include "HistoryShots.h"
 #include "PtyDevice.h"
 #include "Screenshot.h"
 #include "protocol/DeviceConnection.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <cstdio>
@@ -75,5 +77,11 @@ int main(int argc, char** argv)
                         "configs-b-menu.png")
         && ok;
     DestruirJanelas();
+
+    // A history of its own, under a name a reader takes for a user's.
+    const QTemporaryDir place;
+    const std::filesystem::path historyFolder = place.path().toStdString() + "/kv38t/historico";
+    ok = SaveScreenshot(HistoryWindowShot(historyFolder), folder, "historico.png") && ok;
+    ok = SaveScreenshot(PortQuestionShot(historyFolder), folder, "historico-porta.png") && ok;
     return ok ? 0 : 1;
 }

@@ -16,30 +16,14 @@
 
 namespace {
 
-std::string Difference(const char* what, const std::string& device, const std::string& file)
-{
-    return std::string(what) + " " + Printable(device) + " no equipamento, " + Printable(file) + " no backup";
-}
-
 // Only a device of the backup's model, layout and size gets its block.
 DeviceRun::Check SameKind(const Backup& backup)
 {
     return [&backup](const DeviceIdentity& device) -> std::optional<DeviceRun::Refusal> {
-        const DeviceIdentity& file = backup.identity;
-        std::string differences;
-        const auto add = [&](const std::string& difference) {
-            differences += (differences.empty() ? "" : "; ") + difference;
-        };
-        if (device.Modelo != file.Modelo)
-            add(Difference("modelo", device.Modelo, file.Modelo));
-        if (device.VersaoConfig != file.VersaoConfig)
-            add(Difference("layout", std::to_string(device.VersaoConfig), std::to_string(file.VersaoConfig)));
-        if (device.Tamanho != file.Tamanho)
-            add(Difference("tamanho", std::to_string(device.Tamanho), std::to_string(file.Tamanho)));
-        if (differences.empty())
+        const std::string misfit = BackupMisfitText(device, backup.identity);
+        if (misfit.empty())
             return std::nullopt;
-        return DeviceRun::Refusal { "O backup não serve para este equipamento (" + differences
-                                    + "); nada foi gravado." };
+        return DeviceRun::Refusal { misfit + "; nada foi gravado." };
     };
 }
 
