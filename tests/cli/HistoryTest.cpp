@@ -579,6 +579,22 @@ TEST(CliHistory, TextsFromTheIndexReachTheTerminalEscaped)
     EXPECT_EQ(parsed.at(0)["detail"], e.detail);
 }
 
+// A kept file's path is shown as the system writes it: a backslash, which
+// every Windows path holds, stays one backslash; a control character in it
+// is still escaped.
+TEST(CliHistory, AKeptFilesPathIsShownAsTheSystemWritesIt)
+{
+    const TempFolder place;
+    const HistoryUnderTest history(place / "kv38t\\hist\x1B[2J");
+    sim::PtyDevice device(AllKinds[1].Settings(Numbered(300, 5)));
+    ASSERT_EQ(RunKv38t({ "-p", device.PortPath(), "set", "StationAddress=9" }).status, 0);
+
+    const CliResult listed = RunKv38t({ "history" });
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("kv38t\\hist\\x1B[2J/"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find('\x1B'), std::string::npos) << listed.out;
+}
+
 // A link in the index's place: the write stops before anything is sent to
 // be written, and history says why; the link's target is left as it was.
 TEST(CliHistory, ALinkInTheIndexsPlaceIsRefusedWithTheReason)

@@ -109,7 +109,7 @@ std::string EntryLines(const HistoryEntry& entry, const std::filesystem::path& f
     if (entry.refusedFile)
         return line + "    arquivo ignorado: \"" + Printable(*entry.refusedFile)
             + "\" não é um nome de arquivo da pasta do histórico\n";
-    return line + "    " + Printable(PathText(folder / PathFromUtf8(entry.file))) + "\n";
+    return line + "    " + PrintablePath(PathText(folder / PathFromUtf8(entry.file))) + "\n";
 }
 
 void TellNotes(const HistoryIndex::Notes& notes, const std::filesystem::path& folder, CliEnvironment& env)

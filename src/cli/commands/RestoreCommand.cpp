@@ -86,7 +86,7 @@ Backup LoadNamed(const std::string& name, CliEnvironment& env)
         return LoadOrRefuse(given, "o arquivo não existe");
     if (const auto kept = InHistory(given, env)) {
         env.Tell("Nota: " + Printable(name) + " não está na pasta atual; usado o arquivo do histórico "
-                 + Printable(PathText(*kept)) + ".");
+                 + PrintablePath(PathText(*kept)) + ".");
         return LoadOrRefuse(*kept, "o arquivo não existe");
     }
     return LoadOrRefuse(given,

@@ -14,7 +14,7 @@ int RunShow(const Invocation& invocation, CliEnvironment& env)
         block = run.Read();
         identity = run.Identity();
     }
-    PrintParameters(env.out, invocation.ports.front(), identity, DecodeParameters(identity.Modelo, identity.VersaoConfig, block),
-                    invocation.json);
+    PrintParameters(env.out, invocation.ports.front(), identity,
+                    DecodeParameters(identity.Modelo, identity.VersaoConfig, block), invocation.json);
     return ExitStatus::Ok;
 }

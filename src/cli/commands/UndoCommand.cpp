@@ -48,7 +48,7 @@ int RunUndo(const Invocation& invocation, CliEnvironment& env)
         std::string writes;
         for (const HistoryEntry& write :
              choice.kind == UndoChoice::Kind::Twins ? choice.others : std::vector<HistoryEntry> {})
-            writes += "\n  " + WriteName(write) + ": " + Printable(PathText(folder / PathFromUtf8(write.file)));
+            writes += "\n  " + WriteName(write) + ": " + PrintablePath(PathText(folder / PathFromUtf8(write.file)));
         run.End(UndoRefusalText(choice, folder, identity, key) + "; nada foi gravado." + writes + "\n"
                     + NextStep(invocation, identity, key),
                 ExitStatus::Usage);
