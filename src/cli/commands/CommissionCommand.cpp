@@ -5,6 +5,7 @@
 #include "cli/invocation/ExitStatus.h"
 #include "commission/Plan.h"
 #include "commission/ReportFile.h"
+#include "commission/RunTexts.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
 #include "files/FileReading.h"
@@ -46,7 +47,7 @@ std::filesystem::path ReportPath(const Invocation& invocation, const std::filesy
 {
     if (invocation.report)
         return PathFromUtf8(*invocation.report);
-    return plan.parent_path() / PathFromUtf8(PathText(plan.stem()) + "-relatorio.csv");
+    return ReportPathBeside(plan);
 }
 
 // A row done, or one whose device may hold its values, is another row
@@ -54,16 +55,7 @@ std::filesystem::path ReportPath(const Invocation& invocation, const std::filesy
 // was set as the report says. Refused unless asked for with a new report.
 void RefuseChangedRows(const Plan& plan, const ReportFile& report)
 {
-    std::string changed;
-    for (const PlanRow& row : plan.rows) {
-        const auto earlier = report.EarlierRow(row.row);
-        if (!earlier || !(Done(earlier->ending) || InDoubt(earlier->ending)))
-            continue;
-        for (const std::string& difference : earlier->Differences(row))
-            changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", "
-                + Printable(difference);
-    }
-    if (!changed.empty())
+    if (const std::string changed = ChangedDoneRows(plan, report); !changed.empty())
         throw UsageError("o relatório " + PathText(report.Path()) + " tem como feitas linhas que mudaram no plano ("
                          + changed + "); para fazê-las de novo, dê um relatório novo com --report");
 }
@@ -111,9 +103,7 @@ int Commission(const Plan& plan, ReportFile& report, const Invocation& invocatio
     try {
         report.Finish();
     } catch (const FileError& e) {
-        console.Tell("Nota: o relatório não pôde ser reescrito com uma linha por equipamento (" + FileErrorText(e)
-                     + "); ele pode ter também a linha em-andamento dos equipamentos desta execução, e vale "
-                       "assim: conta a última linha de cada linha do plano. A próxima execução tenta de novo.");
+        console.Tell("Nota: " + ReportNotRewrittenText(e));
     }
     console.TellEnd(ending);
     // A report that could not be written failed its port too.
