@@ -6,6 +6,7 @@
 // tool reaches.
 
 #include "CapturingView.h"
+#include "CommissionShot.h"
 #include "ContextMenuShot.h"
 #include "DefaultBlock.h"
 #include "PtyDevice.h"
@@ -17,7 +18,6 @@
 #include "ui/FormProgresso.h"
 #include "ui/Janelas.h"
 #include "ui/widgets/ApplicationLook.h"
-#include "ui/widgets/QtPortuguese.h"
 #include "ui_FormConfigs.h"
 #include "workers/ThreadLeitura.h"
 
@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     ok = SaveScreenshot(GrabWithContextMenu(frmConfigs, frmConfigs->Controles()->editDeviceID), folder,
                         "configs-b-menu.png")
         && ok;
+    ok = SaveScreenshot(CommissionWindowShot(), folder, "comissionamento.png") && ok;
     DestruirJanelas();
     return ok ? 0 : 1;
 }
