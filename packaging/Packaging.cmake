@@ -52,8 +52,9 @@ add_custom_target(kv38t_packaging_files ALL DEPENDS ${compressed_manuals} ${gene
                                                     ${generated}/changelog.Debian.gz)
 add_dependencies(kv38t_packaging_files docs)
 
-install(TARGETS KV38T2xxConfig kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${packaging}/${KV38T_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(TARGETS KV38T2xxConfig KV38T2xxComissionamento kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${packaging}/${KV38T_APP_ID}.desktop ${packaging}/br.kv38t.kv38t2xxcomissionamento.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${packaging}/${KV38T_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
 install(FILES ${compressed_manuals} DESTINATION ${mandir})
