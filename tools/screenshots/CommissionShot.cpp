@@ -16,8 +16,9 @@ QImage CommissionWindowShot()
 {
     QTemporaryDir folder;
     const std::filesystem::path root = folder.path().toStdString();
-    const std::filesystem::path adapters = root / "adaptadores";
-    std::filesystem::create_directories(adapters);
+    // Short port names, as a system's are.
+    QTemporaryDir adapterFolder(QStringLiteral("/tmp/usbXXXXXX"));
+    const std::filesystem::path adapters = adapterFolder.path().toStdString();
     QFile plan(QString::fromStdString((root / "quadros.csv").string()));
     plan.open(QIODevice::WriteOnly);
     plan.write("label;segment;DeviceID;StationAddress;Baudrate\n"
@@ -34,8 +35,7 @@ QImage CommissionWindowShot()
     search.ttyClassFolder = (root / "sem-tty").string();
     search.linkFolder = adapters.string();
     CommissionWindow window(search);
-    window.resize(1100, 620);
-    window.flashBox->setChecked(false);
+    window.flashBox->setChecked(true);
     window.OpenPlan(root / "quadros.csv");
     window.CheckPorts({ first.PortPath(), second.PortPath() });
     window.Start();

@@ -142,7 +142,7 @@ CommissionWindow::~CommissionWindow() = default;
 void CommissionWindow::Build()
 {
     setWindowTitle(QStringLiteral("Comissionamento"));
-    resize(960, 640);
+    resize(1200, 660);
 
     openButton = new QPushButton(QStringLiteral("&Abrir plano..."));
     reportButton = new QPushButton(QStringLiteral("Relatório..."));
@@ -150,7 +150,7 @@ void CommissionWindow::Build()
     startButton = new QPushButton(QStringLiteral("&Iniciar"));
     stopButton = new QPushButton(QStringLiteral("&Parar"));
     openReportButton = new QPushButton(QStringLiteral("Abrir relatório"));
-    flashBox = new QCheckBox(QStringLiteral("Piscar a cada equipamento feito ou com falha"));
+    flashBox = new QCheckBox(QStringLiteral("Piscar a cada equipamento"));
     reportLabel = new QLabel;
     reportLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     instruction = new QLabel;
@@ -177,6 +177,7 @@ void CommissionWindow::Build()
     rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     rows->verticalHeader()->hide();
+    rows->setWordWrap(false);
     rows->horizontalHeader()->setStretchLastSection(true);
 
     auto* planLine = new QHBoxLayout;
@@ -216,7 +217,7 @@ void CommissionWindow::Build()
     top->addWidget(portsBox);
     top->addWidget(rowsSide);
     top->setStretchFactor(1, 1);
-    top->setSizes({ 220, 740 });
+    top->setSizes({ 200, 1000 });
 
     auto* whole = new QSplitter(Qt::Vertical);
     whole->addWidget(top);
@@ -320,6 +321,10 @@ void CommissionWindow::ShowPlan()
             RowStateChanged(states_.back());
         }
         rows->resizeColumnsToContents();
+        // Room for what the run fills in later.
+        rows->setColumnWidth(ColState, std::max(rows->columnWidth(ColState), 160));
+        rows->setColumnWidth(ColBefore, std::max(rows->columnWidth(ColBefore), 180));
+        rows->setColumnWidth(ColPort, std::max(rows->columnWidth(ColPort), 110));
     }
     ShowInstruction();
     UpdateButtons();
@@ -474,6 +479,9 @@ void CommissionWindow::RowStateChanged(const RowState& state)
         rows->item(at, ColBefore)->setText(Q(ValuesOf(*plan_, state.before)));
     rows->item(at, ColPort)->setText(Q(Printable(state.port)));
     rows->item(at, ColCause)->setText(Q(Printable(state.cause)));
+    // A long cause or value list, whole where the column cuts it.
+    for (const int column : { ColBefore, ColCause })
+        rows->item(at, column)->setToolTip(rows->item(at, column)->text());
     const QColor colour = StateColour(state);
     for (int column = 0; column < ColumnCount; ++column)
         rows->item(at, column)->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
