@@ -8,7 +8,6 @@
 #include "commission/RunTexts.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "files/FileReading.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
 #include "messages/FileErrorText.h"
@@ -19,22 +18,15 @@
 
 namespace {
 
-// Far beyond any building's plan; keeps a wrong file from filling memory.
-constexpr std::size_t LargestPlan = 16 * 1024 * 1024;
-
 Plan LoadPlan(const std::filesystem::path& path, CliEnvironment& env)
 {
-    std::string bytes;
     try {
-        bytes = ReadFileUpTo(path, LargestPlan);
-    } catch (const FileError& e) {
-        throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e));
-    }
-    try {
-        Plan plan = ReadPlan(bytes);
+        Plan plan = ReadPlanFile(path);
         if (plan.encoding == PlanEncoding::Windows1252)
             env.Tell("Nota: " + PathText(path) + " não está em UTF-8; foi lido como Windows-1252.");
         return plan;
+    } catch (const FileError& e) {
+        throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e));
     } catch (const PlanRefused& refused) {
         for (const PlanProblem& problem : refused.Problems())
             env.Tell("kv38t: " + PathText(path) + ": " + problem.Text());

@@ -3,7 +3,6 @@
 #include "commission/RunTexts.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "files/FileReading.h"
 #include "history/History.h"
 #include "history/HistoryFolder.h"
 #include "history/HistoryText.h"
@@ -28,8 +27,6 @@
 
 namespace {
 
-// Far beyond any building's plan; keeps a wrong file from filling memory.
-constexpr std::size_t LargestPlan = 16 * 1024 * 1024;
 // How long a flash shows.
 constexpr int FlashMilliseconds = 700;
 // Where the choice of adapters and of the flash is remembered.
@@ -264,17 +261,13 @@ bool CommissionWindow::OpenPlan(const std::filesystem::path& path)
     plan_.reset();
     problems->clear();
     summary->clear();
-    std::string bytes;
     try {
-        bytes = ReadFileUpTo(path, LargestPlan);
+        plan_ = ReadPlanFile(path);
     } catch (const FileError& e) {
         problems->addItem(Q("O plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e)
                             + ". Feche o programa que o tem aberto, ou escolha outro plano."));
         ShowPlan();
         return false;
-    }
-    try {
-        plan_ = ReadPlan(bytes);
     } catch (const PlanRefused& refused) {
         for (const PlanProblem& problem : refused.Problems())
             problems->addItem(Q(PathText(path.filename()) + ": " + problem.Text()));
