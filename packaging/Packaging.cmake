@@ -29,7 +29,7 @@ if(caption_at EQUAL -1)
     message(FATAL_ERROR "The main window's caption does not name version ${PROJECT_VERSION}")
 endif()
 
-set(manuals ${packaging}/KV38T2xxConfig.1 ${CMAKE_BINARY_DIR}/docs/kv38t.1)
+set(manuals ${packaging}/KV38T2xxConfig.1 ${packaging}/KV38T2xxComissionamento.1 ${CMAKE_BINARY_DIR}/docs/kv38t.1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/FormMain.ui)
 
 # Debian wants manual pages and changelogs compressed to the maximum,
