@@ -31,7 +31,8 @@ if(caption_at EQUAL -1)
     message(FATAL_ERROR "The main window's caption does not name version ${PROJECT_VERSION}")
 endif()
 
-set(manuals ${packaging}/KV38T2xxConfig.1 ${packaging}/KV38T2xxHistorico.1 ${CMAKE_BINARY_DIR}/docs/kv38t.1)
+set(manuals ${packaging}/KV38T2xxConfig.1 ${packaging}/KV38T2xxHistorico.1 ${packaging}/KV38T2xxComissionamento.1
+            ${CMAKE_BINARY_DIR}/docs/kv38t.1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ui/FormMain.ui)
 
 # Debian wants manual pages and changelogs compressed to the maximum,
@@ -54,8 +55,9 @@ add_custom_target(kv38t_packaging_files ALL DEPENDS ${compressed_manuals} ${gene
                                                     ${generated}/changelog.Debian.gz)
 add_dependencies(kv38t_packaging_files docs)
 
-install(TARGETS KV38T2xxConfig KV38T2xxHistorico kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS KV38T2xxConfig KV38T2xxHistorico KV38T2xxComissionamento kv38t RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packaging}/${KV38T_APP_ID}.desktop ${packaging}/${KV38T_HISTORY_APP_ID}.desktop
+              ${packaging}/br.kv38t.kv38t2xxcomissionamento.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${packaging}/${KV38T_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)

@@ -4,6 +4,7 @@
 #include "config/Parameter.h"
 #include "parameters/Assignments.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ private:
 // blanks); at least one row. Every text of the plan in a problem is made
 // printable. Raises PlanRefused.
 Plan ReadPlan(std::string_view bytes);
+
+// ReadPlan on the file's bytes, of a size far beyond any building's plan
+// at the most, which keeps a wrong file from filling memory. Raises
+// FileError where the file cannot be read, PlanRefused.
+Plan ReadPlanFile(const std::filesystem::path& path);
 
 // A segment as the uniqueness of addresses compares it: without blanks
 // around it, and in lower case (also accented Latin letters).

@@ -2,6 +2,7 @@
 
 #include "config/Modelos.h"
 #include "files/CsvTable.h"
+#include "files/FileReading.h"
 #include "parameters/ParameterNames.h"
 #include "text/NameMatching.h"
 #include "text/PrintableText.h"
@@ -319,4 +320,10 @@ std::string ValuesText(const PlanRow& row)
     for (const Assignment& a : row.values)
         text += (text.empty() ? "" : ", ") + std::string(a.parameter->name) + " " + std::to_string(a.value);
     return text;
+}
+
+Plan ReadPlanFile(const std::filesystem::path& path)
+{
+    constexpr std::size_t LargestPlan = 16 * 1024 * 1024;
+    return ReadPlan(ReadFileUpTo(path, LargestPlan));
 }

@@ -6,6 +6,7 @@
 // tool reaches.
 
 #include "CapturingView.h"
+#include "CommissionShot.h"
 #include "ContextMenuShot.h"
 #include "DefaultBlock.h"
 #include "HistoryShots.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     ok = SaveScreenshot(GrabWithContextMenu(frmConfigs, frmConfigs->Controles()->editDeviceID), folder,
                         "configs-b-menu.png")
         && ok;
+    ok = SaveScreenshot(CommissionWindowShot(), folder, "comissionamento.png") && ok;
     DestruirJanelas();
 
     // A history of its own, under a name a reader takes for a user's.

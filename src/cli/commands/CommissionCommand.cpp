@@ -5,9 +5,9 @@
 #include "cli/invocation/ExitStatus.h"
 #include "commission/Plan.h"
 #include "commission/ReportFile.h"
+#include "commission/RunTexts.h"
 #include "files/FileError.h"
 #include "files/FilePaths.h"
-#include "files/FileReading.h"
 #include "history/History.h"
 #include "history/HistoryText.h"
 #include "messages/FileErrorText.h"
@@ -18,22 +18,15 @@
 
 namespace {
 
-// Far beyond any building's plan; keeps a wrong file from filling memory.
-constexpr std::size_t LargestPlan = 16 * 1024 * 1024;
-
 Plan LoadPlan(const std::filesystem::path& path, CliEnvironment& env)
 {
-    std::string bytes;
     try {
-        bytes = ReadFileUpTo(path, LargestPlan);
-    } catch (const FileError& e) {
-        throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e));
-    }
-    try {
-        Plan plan = ReadPlan(bytes);
+        Plan plan = ReadPlanFile(path);
         if (plan.encoding == PlanEncoding::Windows1252)
             env.Tell("Nota: " + PathText(path) + " não está em UTF-8; foi lido como Windows-1252.");
         return plan;
+    } catch (const FileError& e) {
+        throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e));
     } catch (const PlanRefused& refused) {
         for (const PlanProblem& problem : refused.Problems())
             env.Tell("kv38t: " + PathText(path) + ": " + problem.Text());
@@ -46,7 +39,7 @@ std::filesystem::path ReportPath(const Invocation& invocation, const std::filesy
 {
     if (invocation.report)
         return PathFromUtf8(*invocation.report);
-    return plan.parent_path() / PathFromUtf8(PathText(plan.stem()) + "-relatorio.csv");
+    return ReportPathBeside(plan);
 }
 
 // A row done, or one whose device may hold its values, is another row
@@ -54,16 +47,7 @@ std::filesystem::path ReportPath(const Invocation& invocation, const std::filesy
 // was set as the report says. Refused unless asked for with a new report.
 void RefuseChangedRows(const Plan& plan, const ReportFile& report)
 {
-    std::string changed;
-    for (const PlanRow& row : plan.rows) {
-        const auto earlier = report.EarlierRow(row.row);
-        if (!earlier || !(Done(earlier->ending) || InDoubt(earlier->ending)))
-            continue;
-        for (const std::string& difference : earlier->Differences(row))
-            changed += (changed.empty() ? "linha " : "; linha ") + std::to_string(row.row) + ", "
-                + Printable(difference);
-    }
-    if (!changed.empty())
+    if (const std::string changed = ChangedDoneRows(plan, report); !changed.empty())
         throw UsageError("o relatório " + PathText(report.Path()) + " tem como feitas linhas que mudaram no plano ("
                          + changed + "); para fazê-las de novo, dê um relatório novo com --report");
 }
@@ -111,9 +95,7 @@ int Commission(const Plan& plan, ReportFile& report, const Invocation& invocatio
     try {
         report.Finish();
     } catch (const FileError& e) {
-        console.Tell("Nota: o relatório não pôde ser reescrito com uma linha por equipamento (" + FileErrorText(e)
-                     + "); ele pode ter também a linha em-andamento dos equipamentos desta execução, e vale "
-                       "assim: conta a última linha de cada linha do plano. A próxima execução tenta de novo.");
+        console.Tell("Nota: " + ReportNotRewrittenText(e));
     }
     console.TellEnd(ending);
     // A report that could not be written failed its port too.

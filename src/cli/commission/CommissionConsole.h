@@ -57,9 +57,3 @@ private:
     std::string drawn_;
     LineInPlace line_;
 };
-
-// The asking line for the request, at most width characters wide where it
-// can be: the label shortened, then shorter words, never a port cut; waited
-// is "0:35", empty where the time is not shown. The whole line where
-// nothing fits.
-std::string RequestLine(const Plan& plan, const Request& request, const std::string& waited, std::size_t width);

@@ -6,6 +6,7 @@
 #include "CommissionFiles.h"
 #include "CommissionLines.h"
 #include "cli/commission/CommissionConsole.h"
+#include "commission/RunTexts.h"
 #include "commission/Plan.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
