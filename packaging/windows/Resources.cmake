@@ -1,5 +1,5 @@
-# The icon and version resource of the desktop tool and of the history
-# window on Windows: the icon file is
+# The icon and version resource of the desktop tool, of the history window
+# and of the commissioning window on Windows: the icon file is
 # made from the icon's kept PNG sizes.
 set(icon_sizes 16 24 32 48 64 128 256)
 set(icon_images)
@@ -13,7 +13,7 @@ add_custom_command(OUTPUT ${KV38T_ICO}
                    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make-ico ${icon_images} VERBATIM)
 # "1.01": the resource's numbers are 1,1.
 math(EXPR KV38T_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
-foreach(KV38T_PROGRAM KV38T2xxConfig KV38T2xxHistorico)
+foreach(KV38T_PROGRAM KV38T2xxConfig KV38T2xxHistorico KV38T2xxComissionamento)
     set(resource ${CMAKE_BINARY_DIR}/packaging/${KV38T_PROGRAM}.rc)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/KV38T2xxConfig.rc.in ${resource} @ONLY)
     target_sources(${KV38T_PROGRAM} PRIVATE ${resource})
