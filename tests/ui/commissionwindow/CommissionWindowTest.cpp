@@ -3,12 +3,14 @@
 // rows' states) plugs and unplugs them, and the run is kv38t commission's.
 
 #include "ui/commissionwindow/CommissionWindow.h"
+#include "cli/HeldLocks.h"
 #include "cli/commission/CommissionFiles.h"
 #include "cli/commission/CommissionLines.h"
 #include "cli/commission/CuedRun.h"
 #include "commission/ReportFile.h"
 #include "commission/RunTexts.h"
 #include "files/FileError.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -270,6 +273,32 @@ TEST_F(CommissionWindowTest, ARunOnOneAndOnTwoPortsFillsInEveryRow)
         bench.NewWindow();
         EXPECT_EQ(bench.window->CheckedPorts().size(), ports);
     }
+}
+
+// Another program holds the first adapter through its lock file, as cu or
+// minicom would: its line in the list of adapters names the holder, and the
+// run goes on with the other adapter alone.
+TEST_F(CommissionWindowTest, AnAdapterHeldElsewhereIsToldOnItsLineAndTheOthersGoOn)
+{
+    Bench bench(2, 2);
+    ChildProcess holder("/usr/bin/sleep", { "60" });
+    const auto lock = LockFileOf(bench.lines[0]->pty.TerminalPath());
+    std::ofstream(lock) << "     " << holder.Pid() << "\n";
+    struct RemoveLock {
+        std::filesystem::path path;
+        ~RemoveLock() { std::filesystem::remove(path); }
+    } removeLock { lock };
+
+    ASSERT_TRUE(bench.window->OpenPlan(bench.Plan(PlanOf(2))));
+    bench.CheckAll();
+    ASSERT_TRUE(bench.RunToEnd()) << bench.Messages();
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(bench.State(k), "ok");
+        EXPECT_EQ(bench.Cell(k, CommissionWindow::ColPort), bench.Port(1));
+    }
+    const std::string held = Text(bench.window->ports->item(0)->text());
+    EXPECT_NE(held.find("em uso pelo processo " + std::to_string(holder.Pid()) + " (sleep)"), std::string::npos)
+        << held;
 }
 
 // Device two's write goes unanswered: its row says so with the cause, the
