@@ -3,6 +3,7 @@
 // rows' states) plugs and unplugs them, and the run is kv38t commission's.
 
 #include "ui/commissionwindow/CommissionWindow.h"
+#include "cli/DeviceKinds.h"
 #include "cli/HeldLocks.h"
 #include "cli/commission/CommissionFiles.h"
 #include "cli/commission/CommissionLines.h"
@@ -299,6 +300,31 @@ TEST_F(CommissionWindowTest, AnAdapterHeldElsewhereIsToldOnItsLineAndTheOthersGo
     const std::string held = Text(bench.window->ports->item(0)->text());
     EXPECT_NE(held.find("em uso pelo processo " + std::to_string(holder.Pid()) + " (sleep)"), std::string::npos)
         << held;
+}
+
+// A KV38T-M on the line of a KV38T-B plan: the window says so, the device
+// gets nothing, and once it is taken off the plan's device gets its row.
+TEST_F(CommissionWindowTest, ADeviceOfAnotherModelIsToldAndTheRunGoesOn)
+{
+    Bench bench(1, 1);
+    bench.acting = false;
+    sim::SimulatedDevice other(AllKinds[2].Settings());
+    ASSERT_TRUE(bench.window->OpenPlan(bench.Plan(PlanOf(1))));
+    bench.CheckAll();
+    bench.Plug(0, other);
+    QSignalSpy ended(bench.window.get(), &CommissionWindow::RunEnded);
+    ASSERT_TRUE(bench.window->Start());
+    ASSERT_TRUE(Until([&] { return bench.Messages().find("não é deste plano") != std::string::npos; }))
+        << bench.Messages();
+    EXPECT_NE(bench.State(0), "ok");
+    EXPECT_EQ(other.SaveCount(), 0);
+
+    bench.Unplug(0);
+    bench.acting = true;
+    ASSERT_TRUE(Until([&] { return ended.count() > 0; }, 90s)) << bench.Messages();
+    EXPECT_EQ(bench.State(0), "ok");
+    EXPECT_EQ(bench.devices[0]->SaveCount(), 1);
+    EXPECT_EQ(other.SaveCount(), 0);
 }
 
 // Device two's write goes unanswered: its row says so with the cause, the
