@@ -5,6 +5,7 @@
 #include "history/History.h"
 #include "history/HistoryListing.h"
 #include "messages/FileErrorText.h"
+#include "text/PrintableText.h"
 
 #include <system_error>
 
@@ -83,4 +84,9 @@ void HistoryReading::List(HistorySnapshot& snapshot) const
 QString FileProblemText(const FileError& error)
 {
     return QString::fromStdString(FileErrorText(error));
+}
+
+QString ShownPath(const std::filesystem::path& path)
+{
+    return QString::fromStdString(PrintablePath(PathText(path)));
 }

@@ -60,3 +60,7 @@ class FileError;
 // Why the history cannot be read or written, in the tool's Portuguese,
 // without a full stop: the system's words, who holds a file.
 QString FileProblemText(const FileError& error);
+
+// A path as the system writes it, for people: its own separators, control
+// characters escaped.
+QString ShownPath(const std::filesystem::path& path);

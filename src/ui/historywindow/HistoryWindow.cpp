@@ -45,11 +45,6 @@ QString Text(const std::string& text)
     return QString::fromStdString(Printable(text));
 }
 
-QString PathOf(const fs::path& path)
-{
-    return QString::fromStdString(PrintablePath(PathText(path)));
-}
-
 QString NotesText(const HistoryIndex::Notes& notes, const fs::path& folder)
 {
     QString text;
@@ -61,7 +56,7 @@ QString NotesText(const HistoryIndex::Notes& notes, const fs::path& folder)
     if (notes.cutLast)
         add(QStringLiteral("A última linha do índice está cortada (um programa parou no meio dela); a próxima "
                            "gravação a põe de lado em ")
-            + PathOf(folder / IndexFiles::CutLines) + u'.');
+            + ShownPath(folder / IndexFiles::CutLines) + u'.');
     if (notes.refusedFiles > 0)
         add(QString::number(notes.refusedFiles)
             + QStringLiteral(" linha(s) do índice dão como arquivo algo que não é um nome de arquivo da pasta; esse "
@@ -251,17 +246,17 @@ void HistoryWindow::Apply(HistorySnapshot& snapshot)
     notes_ = NotesText(snapshot.notes, folder_);
     QString notice;
     if (unreadable_)
-        notice = QStringLiteral("O histórico em ") + PathOf(folder_) + QStringLiteral(" não pode ser lido: ")
+        notice = QStringLiteral("O histórico em ") + ShownPath(folder_) + QStringLiteral(" não pode ser lido: ")
             + *unreadable_ + u'.';
     if (unwritable_)
         notice += (notice.isEmpty() ? QString() : QStringLiteral("\n"))
-            + (inUse_ ? QStringLiteral("O índice ") + PathOf(folder_ / IndexFiles::Index) + QStringLiteral(" está ")
+            + (inUse_ ? QStringLiteral("O índice ") + ShownPath(folder_ / IndexFiles::Index) + QStringLiteral(" está ")
                        + *unwritable_
                        + QStringLiteral(": a lista o mostra, mas Desfazer e Restaurar de arquivo esperam que ele seja "
                                         "fechado, para guardar a linha da gravação. Feche-o no programa que o tem "
                                         "aberto (uma planilha, por exemplo).")
-                      : QStringLiteral("O histórico em ") + PathOf(folder_) + QStringLiteral(" não pode ser escrito: ")
-                       + *unwritable_
+                      : QStringLiteral("O histórico em ") + ShownPath(folder_)
+                       + QStringLiteral(" não pode ser escrito: ") + *unwritable_
                        + QStringLiteral(". A lista mostra o que pode ser lido; Desfazer e Restaurar de arquivo ficam "
                                         "desligados, porque guardam no histórico o que o equipamento tem antes de "
                                         "gravar."));
@@ -273,7 +268,7 @@ void HistoryWindow::Apply(HistorySnapshot& snapshot)
     QString summary = QString::number(snapshot.count)
         + (filter_->text().trimmed().isEmpty() ? QStringLiteral(" gravação(ões) no histórico em ")
                                                : QStringLiteral(" gravação(ões) com o filtro no histórico em "))
-        + PathOf(folder_) + u'.';
+        + ShownPath(folder_) + u'.';
     if (snapshot.more)
         summary += QStringLiteral(" A lista mostra as ") + QString::number(HistoryReading::RowLimit)
             + QStringLiteral(" mais novas; o filtro acha as outras.");
@@ -336,7 +331,7 @@ void HistoryWindow::Selected()
     const std::string file = entry.refusedFile.value_or(entry.file);
     text += QStringLiteral("\nO que o equipamento tinha antes: ")
         + (entry.refusedFile ? QStringLiteral("\"") + Text(file) + QStringLiteral("\", que não é um arquivo da pasta")
-                             : PathOf(folder_ / PathFromUtf8(file)));
+                             : ShownPath(folder_ / PathFromUtf8(file)));
     try {
         History(folder_).KeptBlock(entry);
         keptReadable_ = true;
@@ -451,11 +446,12 @@ void HistoryWindow::SaveAsBackup()
     try {
         WriteFileAtomically(path, BackupText(kept), true);
     } catch (const FileError& e) {
-        ShowErrorBox(
-            this, PathOf(path) + QStringLiteral(" não pôde ser escrito: ") + QString::fromStdString(FileErrorText(e)));
+        ShowErrorBox(this,
+                     ShownPath(path) + QStringLiteral(" não pôde ser escrito: ")
+                         + QString::fromStdString(FileErrorText(e)));
         return;
     }
-    status_->setText(QStringLiteral("Backup salvo em ") + PathOf(path)
+    status_->setText(QStringLiteral("Backup salvo em ") + ShownPath(path)
                      + QStringLiteral(": o que o equipamento tinha antes de ") + Text(WriteName(entry))
                      + QStringLiteral(". Para gravá-lo de volta, use Restaurar de arquivo..."));
 }
@@ -466,13 +462,13 @@ void HistoryWindow::OpenFolder()
     fs::create_directories(folder_, error);
     if (error) {
         ShowErrorBox(this,
-                     QStringLiteral("A pasta do histórico, ") + PathOf(folder_)
+                     QStringLiteral("A pasta do histórico, ") + ShownPath(folder_)
                          + QStringLiteral(", não pode ser criada: ") + Text(SystemErrorWords(error)));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(PathText(folder_)))))
         ShowErrorBox(this,
-                     QStringLiteral("A pasta ") + PathOf(folder_)
+                     QStringLiteral("A pasta ") + ShownPath(folder_)
                          + QStringLiteral(" não pôde ser aberta no gerenciador de arquivos"));
 }
 

@@ -40,11 +40,6 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QString PathOf(const std::filesystem::path& path)
-{
-    return QString::fromStdString(PrintablePath(PathText(path)));
-}
-
 // "KV38T-B, DeviceID 1234".
 QString DeviceText(const DeviceIdentity& device, std::span<const std::uint8_t> block)
 {
@@ -63,7 +58,7 @@ QString UndoNextStep(const UndoChoice& choice, const std::filesystem::path& fold
         + DeviceText(device, block) + QStringLiteral("): digite ")
         + (key ? QString::number(*key) : QStringLiteral("o ")) + QStringLiteral(" no filtro");
     const QString fileOf = choice.write && !choice.write->file.empty()
-        ? PathOf(folder / PathFromUtf8(choice.write->file))
+        ? ShownPath(folder / PathFromUtf8(choice.write->file))
         : QString();
     switch (choice.kind) {
     case Kind::Undo:
@@ -106,7 +101,7 @@ QString UndoRefusal(const UndoChoice& choice, const std::filesystem::path& folde
     if (choice.kind == UndoChoice::Kind::Twins)
         for (const HistoryEntry& write : choice.others)
             text += QStringLiteral("\n  ") + Text(WriteName(write)) + QStringLiteral(": ")
-                + PathOf(folder / PathFromUtf8(write.file));
+                + ShownPath(folder / PathFromUtf8(write.file));
     const QString next = UndoNextStep(choice, folder, device, block);
     return next.isEmpty() ? text : text + QStringLiteral("\n\n") + next;
 }
@@ -139,8 +134,8 @@ void Record(QWidget& window, KeptWrite& kept, std::span<const std::uint8_t> writ
             return;
         } catch (const FileInUse& e) {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Histórico de configurações"),
-                            QStringLiteral("O índice ") + PathOf(folder / IndexFiles::Index) + QStringLiteral(" está ")
-                                + FileProblemText(e)
+                            QStringLiteral("O índice ") + ShownPath(folder / IndexFiles::Index)
+                                + QStringLiteral(" está ") + FileProblemText(e)
                                 + QStringLiteral(", e a linha desta gravação ainda não foi escrita nele.\n\nFeche-o "
                                                  "no programa que o tem aberto (uma planilha, por exemplo) e clique "
                                                  "em Tentar de novo."),
@@ -154,12 +149,12 @@ void Record(QWidget& window, KeptWrite& kept, std::span<const std::uint8_t> writ
             ShowErrorBox(&window,
                          QStringLiteral("A linha desta gravação não foi escrita no índice do histórico; o que o "
                                         "equipamento tinha antes está em ")
-                             + PathOf(kept.File()) + QStringLiteral(", que a lista mostra como sem-registro."));
+                             + ShownPath(kept.File()) + QStringLiteral(", que a lista mostra como sem-registro."));
             return;
         } catch (const FileError& e) {
             ShowErrorBox(&window,
                          QStringLiteral("O histórico não registrou o fim desta gravação (") + FileProblemText(e)
-                             + QStringLiteral("); o que o equipamento tinha antes está em ") + PathOf(kept.File())
+                             + QStringLiteral("); o que o equipamento tinha antes está em ") + ShownPath(kept.File())
                              + u'.');
             return;
         }
@@ -262,7 +257,7 @@ std::optional<WriteBack::Plan> WriteBack::Check(const WriteBackSource& source, c
             choice = ChooseUndoOf(history, history.Entries().entries, *source.write, device.identity, device.block);
         } catch (const FileError& e) {
             Refuse(title,
-                   QStringLiteral("O histórico em ") + PathOf(folder_) + QStringLiteral(" não pode ser lido: ")
+                   QStringLiteral("O histórico em ") + ShownPath(folder_) + QStringLiteral(" não pode ser lido: ")
                        + FileProblemText(e) + QStringLiteral("; nada foi gravado."));
             return std::nullopt;
         }
@@ -303,7 +298,7 @@ std::optional<KeptWrite> WriteBack::KeepHeld(const HeldByDevice& device, const c
     } catch (const FileError& e) {
         const bool inUse = dynamic_cast<const FileInUse*>(&e) != nullptr;
         Refuse(title,
-               QStringLiteral("O histórico não pode ser escrito em ") + PathOf(folder_) + QStringLiteral(": ")
+               QStringLiteral("O histórico não pode ser escrito em ") + ShownPath(folder_) + QStringLiteral(": ")
                    + FileProblemText(e) + QStringLiteral(". Nada foi gravado no equipamento.\n\n")
                    + (inUse ? QStringLiteral("Feche o índice historico.csv no programa que o tem aberto (uma "
                                              "planilha, por exemplo) e tente de novo.")
@@ -373,6 +368,6 @@ void WaitWithoutFreezing(WorkerThread& worker)
 QString BackupProblemText(const std::filesystem::path& path, const BackupRefused& error)
 {
     if (const auto* unreadable = dynamic_cast<const BackupUnreadable*>(&error); unreadable && unreadable->SystemError())
-        return PathOf(path) + QStringLiteral(": ") + Text(SystemErrorWords(unreadable->SystemError()));
+        return ShownPath(path) + QStringLiteral(": ") + Text(SystemErrorWords(unreadable->SystemError()));
     return Text(Printable(error.what()));
 }
