@@ -10,17 +10,27 @@
 #include "transfer/TransferProgress.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Long enough for a slow device's first answer; a device that answered is
-// then waited for a few times as long as it took, within these bounds.
-constexpr auto FirstWait = 250ms;
+// A line where no device answered last is waited for as long as any
+// exchange waits, so that a device that takes its time is seen too; one that
+// answered is then waited for a few times as long as it took, within these
+// bounds, so that its leaving is seen at once.
+constexpr auto FirstWait = SerialTimeouts::ReadTotal;
 constexpr auto LeastWait = 60ms;
 constexpr int WaitFactor = 4;
+// A device may still answer a request for as long as an exchange waits for
+// it, and a little more for its reply to pass. After a look that got no
+// whole reply the line is left to it that long: the line is half duplex, and
+// a late reply must neither meet the next request nor be taken for its
+// answer.
+constexpr auto LateReply = SerialTimeouts::ReadTotal + 50ms;
+constexpr auto StopCheck = 20ms;
 
 std::string Describe(const DeviceIdentity& identity)
 {
@@ -41,6 +51,11 @@ LineWatch::LineWatch(std::string port, std::string_view model, FrameObserver* tr
 
 LineSight LineWatch::Look(const std::function<bool()>& stopRequested)
 {
+    for (auto now = Clock::now(); now < quietFrom_; now = Clock::now()) {
+        if (stopRequested())
+            return { LineSight::Kind::Stopped, {}, {}, {} };
+        std::this_thread::sleep_for(std::min<Clock::duration>(StopCheck, quietFrom_ - now));
+    }
     if (stopRequested())
         return { LineSight::Kind::Stopped, {}, {}, {} };
     SerialPort& port = connection_.Port();
@@ -77,8 +92,10 @@ LineSight LineWatch::Look(const std::function<bool()>& stopRequested)
     }
     if (failure.kind == FailureKind::PortFailed)
         return PortFailed(PortFailure(*failure.port) + " — " + PortHint(*failure.port), std::nullopt);
-    // Nothing at all came: no device; a longer wait for the next one.
+    // No whole reply came: no device, or one that left or is slow; a longer
+    // wait for the next look, once a late reply had its time.
     wait_ = FirstWait;
+    quietFrom_ = asked + LateReply;
     const bool garbled = failure.exchange && !failure.exchange->received.empty();
     sight.kind = garbled ? LineSight::Kind::Garbled : LineSight::Kind::Silent;
     return sight;

@@ -41,9 +41,11 @@ struct LineSight {
 
 // One port's line during a commissioning run, looked at by the tool's own
 // presence checks: the port stays open between them, stale bytes are
-// dropped before each request, and its reply is waited for only about as
-// long as the device on the line takes to answer, so that a device coming
-// or going is seen at once. The work on a device borrows the connection,
+// dropped before each request, and once a device answered, its reply is
+// waited for only about as long as it takes to answer, so that its leaving
+// is seen at once. A request never follows an unanswered one before that
+// one's reply could have come: a slow device's late reply is dropped, never
+// taken for the answer to another request. The work on a device borrows the connection,
 // with the usual timeouts of every exchange.
 class LineWatch {
 public:
@@ -76,4 +78,7 @@ private:
     // How long a look waits for its reply: long for a line where no device
     // answered last, a few times its answer's time for one that did.
     std::chrono::milliseconds wait_;
+    // The next request waits for this: a late reply to an unanswered one
+    // could come until then.
+    std::chrono::steady_clock::time_point quietFrom_;
 };

@@ -18,7 +18,13 @@ inline sim::DeviceSettings TypicalB()
 
 // An adapter's line with no device on it yet.
 struct Line {
-    sim::PtyDevice pty { TypicalB(), {}, sim::PtyDevice::Start::Unplugged };
+    sim::PtyDevice pty;
+
+    // The line's pace: its speed and how long its devices take to answer.
+    explicit Line(sim::DeviceSettings pace = TypicalB())
+        : pty(std::move(pace), {}, sim::PtyDevice::Start::Unplugged)
+    {
+    }
 
     std::function<void()> Plugs(sim::SimulatedDevice& device)
     {

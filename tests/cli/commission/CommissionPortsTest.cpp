@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -98,7 +99,10 @@ TEST(CommissionPorts, EachRowGoesToExactlyOneDeviceWhicheverPortItIsOn)
 // the interruption rules; the same command then goes on where the run
 // stopped: a row done is not written again, a row whose device may hold
 // its values (stopped after its save) is checked and written on that
-// device again, every other row is written once.
+// device again, every other row is written once. Devices that hold no
+// row's values yet take the free rows in the order the ports read them,
+// which need not be the order they were asked for before the stop: each
+// row goes to one of them, and the report says on which port.
 TEST(CommissionPorts, AStopEndsEveryPortAndTheSameCommandGoesOn)
 {
     TempFolder folder;
@@ -128,10 +132,25 @@ TEST(CommissionPorts, AStopEndsEveryPortAndTheSameCommandGoesOn)
     rerun.cues = { bench.technician->AsCue() };
     const CliResult resumed = rerun(bench.Args(plan));
     EXPECT_EQ(resumed.status, 0) << resumed.err;
+    const auto report = ReportRows(folder / "plano-relatorio.csv");
+    std::set<std::size_t> rowsHeld;
     for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
+        const sim::SimulatedDevice& device = *bench.devices[k];
         const bool doneBefore = done.count(std::to_string(2 + k)) != 0;
-        EXPECT_EQ(bench.devices[k]->SaveCount(), savedBefore[k] + (doneBefore ? 0 : 1)) << stopped.err;
-        EXPECT_EQ(SavedValue(*bench.devices[k], 1, Campo::DeviceID), 101 + k);
+        EXPECT_EQ(device.SaveCount(), savedBefore[k] + (doneBefore ? 0 : 1)) << stopped.err << resumed.err;
+        const std::size_t row = SavedValue(device, 1, Campo::DeviceID) - 101;
+        if (savedBefore[k] > 0) {
+            EXPECT_EQ(row, k) << stopped.err << resumed.err;
+        }
+        ASSERT_LT(row, 4u);
+        rowsHeld.insert(row);
+        EXPECT_EQ(SavedValue(device, 1, Campo::StationAddress), 1 + row);
+        const auto line = std::find_if(report.rbegin(), report.rend(), [&](const auto& r) {
+            return r.at("linha") == std::to_string(2 + row) && r.at("resultado") == "ok";
+        });
+        ASSERT_NE(line, report.rend());
+        EXPECT_EQ(line->at("porta"), bench.technician->Where().at(&device));
     }
+    EXPECT_EQ(rowsHeld.size(), 4u);
 }

@@ -195,6 +195,37 @@ TEST(CommissionRun, ADeviceOfAnotherModelOrLayoutIsNamedAndIgnoredUntilItLeaves)
     }
 }
 
+// A device may take as long as an exchange waits for it to answer. One that
+// answers each request 300 ms after it, on the line from the start or
+// plugged in while the run waits, is taken and written as any other: the
+// run's presence checks neither give up on it nor take a late reply for
+// the answer to another request.
+TEST(CommissionRun, ADeviceSlowToAnswerIsWrittenAsAnyOther)
+{
+    using namespace std::chrono_literals;
+    for (const auto pluggedAfter : { 0ms, 700ms }) {
+        SCOPED_TRACE(pluggedAfter.count());
+        TempFolder folder;
+        const auto plan = WritePlan(folder / "plano.csv", "DeviceID;StationAddress\n101;9\n");
+        sim::DeviceSettings slow = TypicalB();
+        slow.turnaround = 300ms;
+        Line line(slow);
+        sim::SimulatedDevice device(TypicalB());
+        std::optional<PlugLater> plug;
+        if (pluggedAfter == 0ms)
+            line.pty.Plug(device);
+        else
+            plug.emplace(line, device, pluggedAfter);
+        const CliResult result = CuedRun {}(Args(line, plan));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Exchanges(device), OneDevice) << result.err;
+        EXPECT_EQ(SavedValue(device, 1, Campo::DeviceID), 101u);
+        const auto rows = ReportRows(folder / "plano-relatorio.csv");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("resultado"), "ok");
+    }
+}
+
 // Device two's write goes unanswered: its row fails, and the run waits for it
 // to leave the line (it answers three more requests first) before device
 // three.
