@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -446,6 +447,28 @@ TEST_F(CommissionWindowTest, StopAndResumeGoOnWhereTheRunStopped)
     EXPECT_LE(bench.devices[1]->SaveCount(), savedTwo + 1);
     EXPECT_EQ(SavedValue(*bench.devices[1], 1, Campo::DeviceID), 102u);
     EXPECT_EQ(bench.devices[2]->SaveCount(), 1);
+}
+
+// The person at the bench works the run from the keyboard: Alt+I starts it
+// and Alt+P stops it, as the underlined letters of "Iniciar" and "Parar"
+// say.
+TEST_F(CommissionWindowTest, AltIStartsTheRunAndAltPStopsIt)
+{
+    Bench bench(1, 2);
+    bench.acting = false;
+    ASSERT_TRUE(bench.window->OpenPlan(bench.Plan(PlanOf(2))));
+    bench.CheckAll();
+    bench.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bench.window.get()));
+    QSignalSpy ended(bench.window.get(), &CommissionWindow::RunEnded);
+    QTest::keyClick(bench.window.get(), Qt::Key_I, Qt::AltModifier);
+    // A button's letter presses it as a click would, shown for a moment.
+    ASSERT_TRUE(Until([&] { return bench.window->Running(); })) << bench.Messages();
+    ASSERT_TRUE(Until([&] { return bench.window->Asking().has_value(); })) << bench.Messages();
+    QTest::keyClick(bench.window.get(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(Until([&] { return ended.count() > 0; })) << bench.Messages();
+    EXPECT_NE(Text(bench.window->summary->text()).find("Parado."), std::string::npos) << bench.Messages();
+    EXPECT_EQ(bench.devices[0]->SaveCount(), 0);
 }
 
 // What must be right before the first device is refused at "Iniciar", said
