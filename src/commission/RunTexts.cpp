@@ -157,6 +157,25 @@ std::string ReportLossText(const Plan& plan, const std::filesystem::path& report
     return line + " A execução para aqui.";
 }
 
+std::string PlanEncodingNote(const std::filesystem::path& plan)
+{
+    return "Nota: " + PathText(plan) + " não está em UTF-8; foi lido como Windows-1252.";
+}
+
+std::string ReportCutLineNote(const std::filesystem::path& aside)
+{
+    return "Nota: a última linha do relatório estava cortada (a execução anterior parou no meio dela); ela foi posta "
+           "de lado em "
+        + PathText(aside) + ".";
+}
+
+std::string PortProblemText(const std::string& port, const LineSight& sight)
+{
+    // Without permission the port stays as it is until someone grants it.
+    return Printable(port) + ": " + sight.text
+        + (sight.portError == PortErrorKind::NoPermission ? "" : "; tentando de novo a cada segundo.");
+}
+
 std::string ReportNotRewrittenText(const FileError& error)
 {
     return "o relatório não pôde ser reescrito com uma linha por equipamento (" + FileErrorText(error)

@@ -38,6 +38,17 @@ std::vector<std::string> EndSummary(const Plan& plan, const CommissionEnding& en
 std::string ReportLossText(const Plan& plan, const std::filesystem::path& report, std::size_t row,
                            const FileError& error, ReportLoss loss);
 
+// "Nota: plano.csv não está em UTF-8; ...": the plan was read as Windows-1252.
+std::string PlanEncodingNote(const std::filesystem::path& plan);
+
+// "Nota: a última linha do relatório estava cortada ...": where the report's
+// cut last line was set aside.
+std::string ReportCutLineNote(const std::filesystem::path& aside);
+
+// "/dev/ttyUSB0: ...; tentando de novo a cada segundo.": a port that could
+// not be used, and whether the run keeps trying it.
+std::string PortProblemText(const std::string& port, const LineSight& sight);
+
 // "o relatório não pôde ser reescrito com uma linha por equipamento (...)":
 // ReportFile::Finish failed, and why the report still holds.
 std::string ReportNotRewrittenText(const FileError& error);

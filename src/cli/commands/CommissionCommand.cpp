@@ -23,7 +23,7 @@ Plan LoadPlan(const std::filesystem::path& path, CliEnvironment& env)
     try {
         Plan plan = ReadPlanFile(path);
         if (plan.encoding == PlanEncoding::Windows1252)
-            env.Tell("Nota: " + PathText(path) + " não está em UTF-8; foi lido como Windows-1252.");
+            env.Tell(PlanEncodingNote(path));
         return plan;
     } catch (const FileError& e) {
         throw UsageError("o plano " + PathText(path) + " não pode ser lido: " + FileErrorText(e));
@@ -124,9 +124,7 @@ int RunCommission(const Invocation& invocation, CliEnvironment& env)
         RefuseChangedRows(plan, report);
         env.Tell("Relatório: " + PathText(reportPath));
         if (const auto& aside = report.CutLineSetAside())
-            env.Tell("Nota: a última linha do relatório estava cortada (a execução anterior parou no meio dela); ela "
-                     "foi posta de lado em "
-                     + PathText(*aside) + ".");
+            env.Tell(ReportCutLineNote(*aside));
         return Commission(plan, report, invocation, env);
     } catch (const FileInUse& e) {
         InUse(reportPath, e, env);

@@ -132,8 +132,7 @@ DeviceWorkView& CommissionConsole::Port(const std::string& port)
 
 void CommissionConsole::PortProblem(const std::string& port, const LineSight& sight)
 {
-    Tell(Printable(port) + ": " + sight.text
-         + (sight.portError == PortErrorKind::NoPermission ? "" : "; tentando de novo a cada segundo."));
+    Tell(PortProblemText(port, sight));
 }
 
 void CommissionConsole::RowChanged(const RowState& state)

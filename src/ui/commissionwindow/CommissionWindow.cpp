@@ -276,7 +276,7 @@ bool CommissionWindow::OpenPlan(const std::filesystem::path& path)
         return false;
     }
     if (plan_->encoding == PlanEncoding::Windows1252)
-        Log(Q("Nota: " + PathText(path) + " não está em UTF-8; foi lido como Windows-1252."));
+        Log(Q(PlanEncodingNote(path)));
     report_ = ReportPathBeside(path);
     ShowPlan();
     return true;
@@ -404,9 +404,7 @@ bool CommissionWindow::Start()
         return false;
     }
     if (const auto& aside = session_->Report().CutLineSetAside())
-        Log(Q("Nota: a última linha do relatório estava cortada (a execução anterior parou no meio dela); ela foi "
-              "posta de lado em "
-              + PathText(*aside) + "."));
+        Log(Q(ReportCutLineNote(*aside)));
     QStringList remembered;
     for (const std::string& name : chosen)
         remembered << Q(name);
@@ -455,8 +453,7 @@ void CommissionWindow::PortTrouble(const std::string& port, const LineSight& sig
     for (int i = 0; i < ports->count(); ++i)
         if (ports->item(i)->data(Qt::UserRole).toString().toStdString() == port)
             ports->item(i)->setText(Q(port + " \u2014 " + sight.text));
-    Log(Q(Printable(port) + ": " + sight.text
-          + (sight.portError == PortErrorKind::NoPermission ? "" : "; tentando de novo a cada segundo.")));
+    Log(Q(PortProblemText(port, sight)));
 }
 
 void CommissionWindow::RowStateChanged(const RowState& state)
