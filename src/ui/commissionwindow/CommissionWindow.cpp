@@ -547,7 +547,10 @@ void CommissionWindow::UpdateButtons()
     reportButton->setEnabled(!running && plan_);
     refreshButton->setEnabled(!running);
     ports->setEnabled(!running);
-    openReportButton->setEnabled(plan_ && std::filesystem::exists(report_));
+    // A report whose folder cannot be looked at (a link loop, a share gone)
+    // is one there is nothing to open of.
+    std::error_code unknown;
+    openReportButton->setEnabled(plan_ && std::filesystem::exists(report_, unknown));
 }
 
 void CommissionWindow::Log(const QString& line)

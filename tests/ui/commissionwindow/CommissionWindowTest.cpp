@@ -471,6 +471,22 @@ TEST_F(CommissionWindowTest, AltIStartsTheRunAndAltPStopsIt)
     EXPECT_EQ(bench.devices[0]->SaveCount(), 0);
 }
 
+// A report chosen where its folder cannot be looked at, behind a link to
+// itself: the window goes on, with nothing to open, and says why at
+// "Iniciar".
+TEST_F(CommissionWindowTest, AReportBehindALinkLoopLeavesNothingToOpenAndIsRefusedAtStart)
+{
+    Bench bench(1, 1);
+    ASSERT_TRUE(bench.window->OpenPlan(bench.Plan(PlanOf(1))));
+    std::filesystem::create_directory_symlink("loop", bench.folder / "loop");
+    bench.window->ChooseReport(bench.folder / "loop" / "relatorio.csv");
+    bench.CheckAll();
+    EXPECT_FALSE(bench.window->openReportButton->isEnabled());
+    EXPECT_FALSE(bench.window->Start());
+    EXPECT_NE(Text(bench.window->instruction->text()).find("não pode ser escrito"), std::string::npos)
+        << bench.Messages();
+}
+
 // What must be right before the first device is refused at "Iniciar", said
 // on the instruction line, with nothing written to any device.
 TEST_F(CommissionWindowTest, AHeldReportOrAnUnwritableHistoryIsRefusedBeforeTheFirstDevice)
