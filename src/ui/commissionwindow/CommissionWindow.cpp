@@ -244,8 +244,11 @@ void CommissionWindow::Build()
     connect(refreshButton, &QPushButton::clicked, this, [this] { RefreshPorts(); });
     connect(startButton, &QPushButton::clicked, this, [this] { Start(); });
     connect(stopButton, &QPushButton::clicked, this, [this] { Stop(); });
-    connect(openReportButton, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(PathText(report_)))); });
+    connect(openReportButton, &QPushButton::clicked, this, [this] {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(PathText(report_)))))
+            Refuse(Q("O relatório " + PathText(report_)
+                     + " não pôde ser aberto: nenhum programa do sistema o abre. Abra-o pela pasta, numa planilha."));
+    });
     connect(ports, &QListWidget::itemChanged, this, [this] {
         if (!Running())
             UpdateButtons();

@@ -487,6 +487,26 @@ TEST_F(CommissionWindowTest, AReportBehindALinkLoopLeavesNothingToOpenAndIsRefus
         << bench.Messages();
 }
 
+// Where no program of the system opens the report, "Abrir relatório" says
+// so instead of doing nothing.
+TEST_F(CommissionWindowTest, AReportNoProgramOpensIsTold)
+{
+    Bench bench(1, 1);
+    ASSERT_TRUE(bench.window->OpenPlan(bench.Plan(PlanOf(1))));
+    std::ofstream(bench.Report()) << "";
+    bench.CheckAll();
+    ASSERT_TRUE(bench.window->openReportButton->isEnabled());
+    // No program to open documents with, on whatever platform the test
+    // runs: a PATH of an empty folder.
+    const std::string path = std::getenv("PATH");
+    TempFolder empty;
+    setenv("PATH", empty.Path().c_str(), 1);
+    bench.window->openReportButton->click();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(Text(bench.window->instruction->text()).find("não pôde ser aberto"), std::string::npos)
+        << bench.Messages();
+}
+
 // What must be right before the first device is refused at "Iniciar", said
 // on the instruction line, with nothing written to any device.
 TEST_F(CommissionWindowTest, AHeldReportOrAnUnwritableHistoryIsRefusedBeforeTheFirstDevice)
